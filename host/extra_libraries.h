@@ -1,0 +1,12 @@
+// The libraries a process gets besides KERNEL32.
+#pragma once
+
+#include <vector>
+
+#include "host/library.h"
+
+namespace tarn {
+
+std::vector<const Library*> extraLibraries();
+
+}  // namespace tarn

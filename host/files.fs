@@ -1,0 +1,11 @@
+\ Files, the command line and process exit. Success leaves the results and
+\ 0 on top; failure leaves the last-error code alone.
+
+CODE FILE      ( addr mode -- handle 0 ) \ or ( addr mode -- err ); the name at addr + 1
+CODE READ      ( addr len handle -- count 0 ) \ or ( addr len handle -- err )
+CODE WRITE     ( addr len handle -- r )  \ 0, -1 when fewer bytes went out, or err
+CODE CLOSE     ( handle -- r )
+CODE SIZE      ( handle -- ud 0 ) \ or ( handle -- err )
+CODE SEEK      ( d handle method -- d' 0 ) \ or ( d handle method -- err )
+CODE CMD-LINE  ( -- addr )  \ the text after the program's name, counted, at PAD
+CODE BYE       ( n -- )  \ ends the process with exit code n

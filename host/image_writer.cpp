@@ -1,0 +1,81 @@
+// The native part of SAVE: writes the running system as a new image file.
+//
+// The Forth part has already taken the file name (a counted string at HERE),
+// raised the generation counter and stored HERE and VOC-LINK in the boot
+// table. This part writes the headers and import area copied from the
+// running image's own file, with the eight shape fields set, then the memory
+// from the origin to HERE rounded up to 512 bytes.
+//
+// Every call is checked: when the output cannot be created or written in
+// full, the partial file is removed, the name is put back at HERE and SAVE
+// reports error 9 instead of leaving a damaged image that looks saved.
+#include <unistd.h>
+
+#include "vm/image_layout.h"
+#include "vm/machine.h"
+#include "vm/pe_format.h"
+
+namespace tarn {
+
+namespace {
+constexpr uint32_t kCreateWrite = 0x1001;
+constexpr uint32_t kRead = 0;
+constexpr uint32_t kHfileError = 0xFFFFFFFF;
+constexpr uint32_t kRecordOffset = 0x200;  // scratch re-open record, above the path at HERE
+}  // namespace
+
+bool Machine::saveImage() {
+  using namespace layout;
+  uint32_t here = memory_.read32(userPointer() + user::dp);
+  uint8_t length = memory_.read8(here);
+  std::vector<uint8_t> word = memory_.bytes(here, length + 1u);
+  std::string name(word.begin() + 1, word.end());
+  uint32_t padded = pe::paddedEnd(here);
+  uint32_t record = here + kRecordOffset;
+
+  memory_.write8(here + 1 + length, 0);
+  uint32_t out = kernel32_.openFile(name, record, kCreateWrite);
+  if (out == kHfileError) return false;
+
+  auto failed = [&] {
+    kernel32_.closeHandle(out);
+    ::unlink(name.c_str());
+    memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
+    return false;
+  };
+
+  if (!memory_.writable(here, padded - here + kHeaderTemplateBytes)) return failed();
+  uint32_t pathLength = kernel32_.getModuleFileName(0, here, 260);
+  uint32_t exe = pathLength ? kernel32_.openFile(memory_.cString(here, 260), record, kRead)
+                            : kHfileError;
+  if (exe == kHfileError) return failed();
+  std::vector<uint8_t> zeros(padded - here, 0);
+  memory_.write(here, zeros.data(), static_cast<uint32_t>(zeros.size()));
+  uint32_t got = 0;
+  bool read = kernel32_.readFile(exe, padded, kHeaderTemplateBytes, got);
+  kernel32_.closeHandle(exe);
+  if (!read || got != kHeaderTemplateBytes) return failed();
+
+  std::vector<uint8_t> header = memory_.bytes(padded, kHeaderTemplateBytes);
+  pe::ImageShape shape;
+  shape.here = here;
+  shape.resourceAddress = memory_.read32(kOrigin + origin::resourceAddress);
+  shape.resourceLength = memory_.read32(kOrigin + origin::resourceLength);
+  shape.subsystem = memory_.read8(kOrigin + origin::subsystem);
+  pe::setShape(header, shape);
+  memory_.write(padded, header.data(), kHeaderTemplateBytes);
+
+  uint32_t put = 0;
+  if (!kernel32_.writeFile(out, padded, kHeaderTemplateBytes, put) || put != kHeaderTemplateBytes)
+    return failed();
+  uint32_t body = padded - kOrigin;
+  if (!kernel32_.writeFile(out, kOrigin, body, put) || put != body) return failed();
+  if (!kernel32_.closeHandle(out)) {
+    ::unlink(name.c_str());
+    memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarn

@@ -1,0 +1,35 @@
+// The lazy binding of KERNEL32: words.
+//
+// Parameter field: cell 0 the function's address, cell 1 the generation
+// stamp, cell 2 the word's name field. A stamp that differs from the image's
+// generation counter means the address is stale: it is looked up again,
+// with the name copied, bit 7 cleared and NUL-terminated, into a scratch
+// buffer on the machine stack.
+#include "vm/image_layout.h"
+#include "vm/machine.h"
+
+namespace tarn {
+
+uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
+  uint32_t generation = memory_.read32(layout::kOrigin + layout::origin::generation);
+  if (memory_.read32(pfa + 4) == generation) return memory_.read32(pfa);
+  memory_.write32(pfa + 4, generation);
+  uint32_t module = kernel32_.loadLibrary(memory_.cString(layout::kKernel32Name, 16));
+  uint32_t nfa = memory_.read32(pfa + 8);
+  uint32_t length = memory_.read8(nfa) & 31;
+  uint32_t buffer = sp - ((length & ~3u) + 4);
+  for (uint32_t k = 1; k <= 32; ++k) {
+    uint8_t c = memory_.read8(nfa + k);
+    memory_.write8(buffer + k - 1, c & 0x7F);
+    if (c & 0x80) {
+      memory_.write8(buffer + k, 0);
+      break;
+    }
+  }
+  uint32_t function = kernel32_.getProcAddress(module, buffer);
+  memory_.write32(pfa, function);
+  if (function == 0) throw ProcessExit{memory_.read32(sp)};
+  return function;
+}
+
+}  // namespace tarn

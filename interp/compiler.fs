@@ -1,0 +1,48 @@
+\ The compiler and the defining words.
+
+\ SMUDGE ( -- )  toggle the newest word's smudge bit
+: SMUDGE  LATEST 32 TOGGLE ;
+
+\ IMMEDIATE ( -- )  toggle the newest word's immediate bit
+: IMMEDIATE  LATEST 64 TOGGLE ;
+
+\ (;CODE) ( -- )  the code after it becomes the newest word's routine;
+\ the running definition ends here
+: (;CODE)  R> LATEST PFA CFA ! ;
+
+\ CREATE ( -- )  a smudged header for the next word, built over it at HERE;
+\ its code field names its own parameter field
+: CREATE
+  -FIND ?WORD IF DROP NFA ID. 6 MESSAGE THEN
+  HERE DUP C@ WIDTH @ MIN DUP >R 160 OR OVER C!      ( nfa )  \ R: n
+  DUP R + 128 TOGGLE  R> 1+ ALLOT
+  LATEST , CURRENT @ !
+  HERE CELL+ , ;
+
+\ : ( -- )  a colon definition; the words of the current vocabulary are
+\ searched first while it is compiled
+: :  !CSP CURRENT @ CONTEXT ! CREATE ] ;CODE docol
+
+\ ; ( -- )
+: ;  ?CSP COMPILE ;S SMUDGE [COMPILE] [ ; IMMEDIATE
+
+\ ;CODE ( -- )  end a defining word whose routine follows in machine code
+: ;CODE  ?CSP COMPILE (;CODE) [COMPILE] [ ; IMMEDIATE
+
+\ CONSTANT ( n -- )
+: CONSTANT  CREATE SMUDGE , ;CODE docon
+
+\ VARIABLE ( n -- )  one cell holding n
+: VARIABLE  CONSTANT ;CODE dovar
+
+\ USER ( n -- )  a user variable at offset n
+: USER  CONSTANT ;CODE douser
+
+\ <BUILDS ( -- )  a finished header with one cell, for DOES>
+: <BUILDS  0 CONSTANT ;
+
+\ DOES> ( -- )  the code after it is the run time of the newest word
+: DOES>  R> LATEST PFA ! ;CODE dodoes
+
+\ [COMPILE] ( -- )  compile the next word even when it is immediate
+: [COMPILE]  -FIND 0= 0 ?ERROR DROP CFA , ; IMMEDIATE

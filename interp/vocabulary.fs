@@ -1,0 +1,34 @@
+\ Vocabularies, and giving dictionary space back.
+
+\ VOCABULARY ( -- )  an immediate word that makes itself the context
+\ vocabulary. Its head cell starts at the dummy header of the current
+\ vocabulary, so that searches run on into it.
+: VOCABULARY
+  <BUILDS $A0202083 , CURRENT @ CELL- ,  HERE VOC-LINK @ , VOC-LINK !
+  IMMEDIATE
+  DOES> CELL+ CONTEXT ! ;
+
+\ FORTH ( -- )  the root vocabulary
+ROOT-VOCABULARY FORTH IMMEDIATE
+
+\ FORGET ( -- )  give back the next word and everything defined after it
+: FORGET
+  CURRENT @ CONTEXT @ - 8 ?ERROR
+  [COMPILE] ' NFA DUP FENCE @ U< 7 ?ERROR
+  DP !
+  \ Drop the vocabularies made above the new HERE.
+  VOC-LINK @ BEGIN DUP HERE U< 0= WHILE @ REPEAT DUP VOC-LINK !
+  \ In each vocabulary left, the head cell moves back to the newest word
+  \ below HERE, stopping at a dummy header.
+  BEGIN
+    DUP CELL-                                  ( link head )
+    BEGIN
+      DUP @ DUP HERE U< 0= SWAP @ $A0202083 = 0= AND
+    WHILE
+      DUP @ PFA LFA @ OVER !
+    REPEAT
+    DROP @ -DUP 0=
+  UNTIL
+  \ A resource block above HERE is gone too.
+  HERE 52 +ORIGIN @ U< IF $402E00 52 +ORIGIN ! 0 56 +ORIGIN ! THEN
+  [COMPILE] FORTH DEFINITIONS ;

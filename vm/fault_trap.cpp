@@ -1,0 +1,62 @@
+#include "vm/fault_trap.h"
+
+#include <signal.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace tarn {
+
+namespace {
+
+// The signal handler can reach the running machine only through state of the
+// thread it interrupts: this is the one place that needs it.
+thread_local FaultTrap::Arm* innermost = nullptr;
+
+struct sigaction previousSegv;
+struct sigaction previousBus;
+
+void onFault(int sig, siginfo_t* info, void* context) {
+  FaultTrap::Arm* arm = innermost;
+  auto* at = static_cast<uint8_t*>(info->si_addr);
+  if (arm && at >= arm->base && at < arm->base + arm->span) {
+    arm->address = static_cast<uint32_t>(at - arm->base);
+    siglongjmp(arm->jump, 1);
+  }
+  // Not ours: hand it on, or let the default action end the process.
+  struct sigaction& prev = sig == SIGBUS ? previousBus : previousSegv;
+  if ((prev.sa_flags & SA_SIGINFO) && prev.sa_sigaction) {
+    prev.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN && prev.sa_handler) {
+    prev.sa_handler(sig);
+    return;
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void FaultTrap::install() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = onFault;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGSEGV, &sa, &previousSegv);
+    sigaction(SIGBUS, &sa, &previousBus);
+  });
+}
+
+void FaultTrap::push(Arm* arm) {
+  arm->previous = innermost;
+  innermost = arm;
+}
+
+void FaultTrap::pop(Arm* arm) { innermost = arm->previous; }
+
+}  // namespace tarn

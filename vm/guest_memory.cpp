@@ -1,0 +1,124 @@
+#include "vm/guest_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace tarn {
+
+namespace {
+int protection(Access access) {
+  return access == Access::readWrite ? (PROT_READ | PROT_WRITE) : PROT_READ;
+}
+}  // namespace
+
+std::string describe(const MachineFault& fault) {
+  const char* what = "Machine fault";
+  switch (fault.kind) {
+    case FaultKind::access: what = "Access violation at"; break;
+    case FaultKind::instruction: what = "Invalid instruction at"; break;
+    case FaultKind::divideByZero: what = "Division by zero at"; break;
+    case FaultKind::divideOverflow: what = "Division overflow at"; break;
+    case FaultKind::notCallable: what = "Not a function at"; break;
+    case FaultKind::callbackReturn: what = "Callback return broken at"; break;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %08X", what, static_cast<unsigned>(fault.address));
+  return text;
+}
+
+GuestMemory::GuestMemory() {
+  void* p = mmap(nullptr, kSpan + kGuard, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) throw std::runtime_error("cannot reserve the guest address space");
+  base_ = static_cast<uint8_t*>(p);
+}
+
+GuestMemory::~GuestMemory() { munmap(base_, kSpan + kGuard); }
+
+void GuestMemory::map(addr_t start, uint32_t size, Access access) {
+  if (start % kPage || size % kPage || size == 0 || uint64_t{start} + size > kSpan)
+    throw std::invalid_argument("guest region not page aligned");
+  if (mprotect(base_ + start, size, protection(access)) != 0)
+    throw std::runtime_error("cannot map a guest region");
+  regions_.push_back({start, size, access});
+}
+
+void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
+  for (Region& r : regions_) {
+    if (r.start == start && r.size == size) {
+      mprotect(base_ + start, size, protection(access));
+      r.access = access;
+      return;
+    }
+  }
+  throw std::invalid_argument("no such guest region");
+}
+
+const GuestMemory::Region* GuestMemory::find(addr_t a, uint32_t n) const {
+  for (const Region& r : regions_) {
+    if (a >= r.start && uint64_t{a} - r.start + n <= r.size) return &r;
+  }
+  return nullptr;
+}
+
+bool GuestMemory::readable(addr_t a, uint32_t n) const { return n == 0 || find(a, n) != nullptr; }
+
+bool GuestMemory::writable(addr_t a, uint32_t n) const {
+  if (n == 0) return true;
+  const Region* r = find(a, n);
+  return r && r->access == Access::readWrite;
+}
+
+void GuestMemory::read(addr_t a, void* dst, uint32_t n) const {
+  if (!readable(a, n)) throw MachineFault{FaultKind::access, a};
+  if (n) std::memcpy(dst, base_ + a, n);
+}
+
+void GuestMemory::write(addr_t a, const void* src, uint32_t n) {
+  if (!writable(a, n)) throw MachineFault{FaultKind::access, a};
+  if (n) std::memmove(base_ + a, src, n);
+}
+
+void GuestMemory::load(addr_t a, const void* src, uint32_t n) {
+  if (!readable(a, n)) throw MachineFault{FaultKind::access, a};
+  if (n) std::memcpy(base_ + a, src, n);
+}
+
+uint32_t GuestMemory::read32(addr_t a) const {
+  uint32_t v;
+  read(a, &v, 4);
+  return v;
+}
+uint16_t GuestMemory::read16(addr_t a) const {
+  uint16_t v;
+  read(a, &v, 2);
+  return v;
+}
+uint8_t GuestMemory::read8(addr_t a) const {
+  uint8_t v;
+  read(a, &v, 1);
+  return v;
+}
+void GuestMemory::write32(addr_t a, uint32_t v) { write(a, &v, 4); }
+void GuestMemory::write16(addr_t a, uint16_t v) { write(a, &v, 2); }
+void GuestMemory::write8(addr_t a, uint8_t v) { write(a, &v, 1); }
+
+std::vector<uint8_t> GuestMemory::bytes(addr_t a, uint32_t n) const {
+  std::vector<uint8_t> out(n);
+  read(a, out.data(), n);
+  return out;
+}
+
+std::string GuestMemory::cString(addr_t a, uint32_t max) const {
+  std::string s;
+  for (uint32_t i = 0; i < max; ++i) {
+    uint8_t c = read8(a + i);
+    if (c == 0) return s;
+    s.push_back(static_cast<char>(c));
+  }
+  return s;
+}
+
+}  // namespace tarn

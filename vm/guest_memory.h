@@ -1,0 +1,96 @@
+// The guest's flat 32-bit address space.
+//
+// The whole 4 GiB range (plus a guard for accesses that straddle its top) is
+// reserved inaccessible; only the regions the loader maps are readable or
+// writable. So any 32-bit guest address, turned into base + address, lands
+// inside the reservation: the inner interpreter reads and writes without a
+// software check, and a stray access faults in hardware (see FaultTrap).
+// Host code reaches guest memory only through the checked accessors below,
+// which copy and throw MachineFault instead of touching an unmapped page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vm/machine_fault.h"
+
+namespace tarn {
+
+using addr_t = uint32_t;
+
+#define TARN_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// Unchecked access for the inner interpreter: memory base and guest address.
+TARN_ALWAYS_INLINE uint32_t ld32(uint8_t* m, addr_t a) {
+  uint32_t v;
+  std::memcpy(&v, m + a, 4);
+  return v;
+}
+TARN_ALWAYS_INLINE void st32(uint8_t* m, addr_t a, uint32_t v) { std::memcpy(m + a, &v, 4); }
+TARN_ALWAYS_INLINE uint32_t ld16(uint8_t* m, addr_t a) {
+  uint16_t v;
+  std::memcpy(&v, m + a, 2);
+  return v;
+}
+TARN_ALWAYS_INLINE void st16(uint8_t* m, addr_t a, uint32_t v) {
+  uint16_t h = static_cast<uint16_t>(v);
+  std::memcpy(m + a, &h, 2);
+}
+TARN_ALWAYS_INLINE uint32_t ld8(uint8_t* m, addr_t a) { return m[a]; }
+TARN_ALWAYS_INLINE void st8(uint8_t* m, addr_t a, uint32_t v) { m[a] = static_cast<uint8_t>(v); }
+
+enum class Access { read, readWrite };
+
+class GuestMemory {
+ public:
+  static constexpr uint64_t kSpan = uint64_t{1} << 32;
+  static constexpr uint64_t kGuard = 0x10000;
+  static constexpr uint32_t kPage = 0x1000;
+
+  GuestMemory();
+  ~GuestMemory();
+  GuestMemory(const GuestMemory&) = delete;
+  GuestMemory& operator=(const GuestMemory&) = delete;
+
+  uint8_t* base() const { return base_; }
+  uint64_t reservedBytes() const { return kSpan + kGuard; }
+
+  // Makes [start, start + size) accessible, zero-filled; both page aligned.
+  void map(addr_t start, uint32_t size, Access access);
+  // Changes the access of a mapped region (used to seal the headers after loading).
+  void protect(addr_t start, uint32_t size, Access access);
+
+  bool readable(addr_t a, uint32_t n) const;
+  bool writable(addr_t a, uint32_t n) const;
+
+  uint32_t read32(addr_t a) const;
+  uint16_t read16(addr_t a) const;
+  uint8_t read8(addr_t a) const;
+  void write32(addr_t a, uint32_t v);
+  void write16(addr_t a, uint16_t v);
+  void write8(addr_t a, uint8_t v);
+  void read(addr_t a, void* dst, uint32_t n) const;
+  void write(addr_t a, const void* src, uint32_t n);
+  std::vector<uint8_t> bytes(addr_t a, uint32_t n) const;
+  // A NUL-terminated text of at most max characters; faults if it runs off memory.
+  std::string cString(addr_t a, uint32_t max = 0x10000) const;
+
+  // Writes that ignore the guest's protection: for the loader only.
+  void load(addr_t a, const void* src, uint32_t n);
+
+ private:
+  struct Region {
+    addr_t start;
+    uint32_t size;
+    Access access;
+  };
+  const Region* find(addr_t a, uint32_t n) const;
+
+  uint8_t* base_ = nullptr;
+  std::vector<Region> regions_;
+};
+
+}  // namespace tarn

@@ -1,0 +1,78 @@
+// Fixed addresses and offsets of a Tarn memory image.
+#pragma once
+
+#include <cstdint>
+
+namespace tarn::layout {
+
+inline constexpr uint32_t kImageBase = 0x400000;
+inline constexpr uint32_t kCodeBase = 0x401000;        // .text: import area, origin, dictionary
+inline constexpr uint32_t kCodeSize = 0x100000;        // 1 MB, read-write-execute
+inline constexpr uint32_t kResourceRva = 0x101000;     // .rsrc section
+inline constexpr uint32_t kFileToMemory = 0x400E00;    // address = file offset + this, in .text
+inline constexpr uint32_t kHeaderBytes = 0x200;
+inline constexpr uint32_t kImportAreaBytes = 0x1A0;
+inline constexpr uint32_t kHeaderTemplateBytes = kHeaderBytes + kImportAreaBytes;  // 0x3A0
+
+// Import area (inside .text, from 0x401000).
+inline constexpr uint32_t kImportAddressTable = 0x401000;
+inline constexpr uint32_t kImportDescriptor = 0x401048;
+inline constexpr uint32_t kHintNames = 0x401070;
+inline constexpr uint32_t kKernel32Name = 0x401190;
+
+// The origin area.
+inline constexpr uint32_t kOrigin = 0x4011A0;
+namespace origin {
+inline constexpr uint32_t jump = 0x00;          // EB 53: to the start-up code at +0x55
+inline constexpr uint32_t marker = 0x02;        // 00 03
+inline constexpr uint32_t userPointer = 0x04;
+inline constexpr uint32_t userAreaSize = 0x08;
+inline constexpr uint32_t returnStackSize = 0x0C;
+inline constexpr uint32_t bootTable = 0x10;     // nine cells
+inline constexpr uint32_t resourceAddress = 0x34;
+inline constexpr uint32_t resourceLength = 0x38;
+inline constexpr uint32_t stdinHandle = 0x3C;
+inline constexpr uint32_t stdoutHandle = 0x40;
+inline constexpr uint32_t consoleHandle = 0x44;
+inline constexpr uint32_t generation = 0x48;
+inline constexpr uint32_t subsystem = 0x4C;     // one byte
+inline constexpr uint32_t consoleName = 0x4D;   // "CON" and a NUL
+inline constexpr uint32_t bytesWritten = 0x51;  // one unaligned cell
+inline constexpr uint32_t startupCode = 0x55;
+}  // namespace origin
+
+// The boot table: initial values of the first nine user variables.
+namespace boot {
+inline constexpr uint32_t s0 = 0, r0 = 1, tib = 2, dp = 3, fence = 4, vocLink = 5, warning = 6,
+                          base = 7, width = 8;
+inline constexpr uint32_t cells = 9;
+}  // namespace boot
+
+// User variables: byte offsets in the user area.
+namespace user {
+inline constexpr uint32_t s0 = 0, r0 = 4, tib = 8, dp = 12, fence = 16, vocLink = 20,
+                          warning = 24, base = 28, width = 32, state = 36, in = 40, out = 44,
+                          hld = 48, context = 52, current = 56, csp = 60, dpl = 64;
+}  // namespace user
+
+inline constexpr uint32_t kUserAreaSize = 256;
+inline constexpr uint32_t kReturnStackSize = 2048;
+
+// Resource description of an image without resources (also what FORGET leaves).
+inline constexpr uint32_t kNoResourceAddress = 0x402E00;
+
+// The main thread's stack lies below the image with one guard page between.
+inline constexpr uint32_t kStackTop = kImageBase - 0x1000;
+
+// Host-owned guest data (the command line), above the low guard.
+inline constexpr uint32_t kHostData = 0x10000;
+inline constexpr uint32_t kHostDataSize = 0x10000;
+
+// Addresses of host functions: a range no memory uses.
+inline constexpr uint32_t kHostFunctions = 0xE0000000;
+inline constexpr uint32_t kHostFunctionsEnd = 0xF0000000;
+
+// The dummy header of every vocabulary, read as a cell.
+inline constexpr uint32_t kDummyHeader = 0xA0202083;
+
+}  // namespace tarn::layout

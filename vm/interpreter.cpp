@@ -1,0 +1,815 @@
+// The inner interpreter: NEXT and every routine, in one function.
+//
+// The registers live in locals (IP, W, SP, RP, TOS, and the code address A of
+// the routine being run); the memory base is a local too, so that stores do
+// not make the compiler reload it. Dispatch is by computed goto on the
+// routine number of the instruction that the code field names. Guest memory
+// is accessed unchecked: the address space is a reservation in which every
+// unmapped page faults (vm/guest_memory.h). Routines that talk to the host
+// store the registers into regs_ first and reload them afterwards.
+#include <cstdint>
+#include <cstring>
+
+#include "vm/image_layout.h"
+#include "vm/machine.h"
+#include "vm/routines.h"
+
+namespace tarn {
+
+namespace {
+TARN_ALWAYS_INLINE uint32_t rotr16(uint32_t v) { return (v >> 16) | (v << 16); }
+}  // namespace
+
+uint32_t Machine::interpret(bool startWithW) {
+  static void* table[kRoutineLimit];
+  static bool ready = false;
+  if (!ready) {
+    for (auto& t : table) t = &&bad_instruction;
+#define TARN_ROUTINE_LABEL(number, id, name) table[number] = &&r_##id;
+    TARN_ROUTINES(TARN_ROUTINE_LABEL)
+#undef TARN_ROUTINE_LABEL
+    ready = true;
+  }
+
+  uint8_t* const m = memory_.base();
+  uint32_t ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos;
+  uint32_t a = 0;  // address of the running routine's instruction
+  uint32_t t, u, v;
+  uint32_t callbackX = 0, body = 0;
+
+#define SYNC() (regs_ = Registers{ip, w, sp, rp, tos})
+#define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
+#define DISPATCH()                                                          \
+  do {                                                                      \
+    a = ld32(m, w);                                                         \
+    uint32_t k_ = rotr16(ld32(m, a) - kInstructionTag);                     \
+    if (k_ >= kRoutineLimit) goto bad_instruction;                          \
+    goto* table[k_];                                                        \
+  } while (0)
+#define NEXT()         \
+  do {                 \
+    w = ld32(m, ip);   \
+    ip += 4;           \
+    DISPATCH();        \
+  } while (0)
+#define PUSH(x)            \
+  do {                     \
+    uint32_t x_ = (x);     \
+    sp -= 4;               \
+    st32(m, sp, tos);      \
+    tos = x_;              \
+  } while (0)
+#define DROP1() (tos = ld32(m, sp), sp += 4)
+#define SECOND() ld32(m, sp)
+#define THIRD() ld32(m, sp + 4)
+#define RPUSH(x)        \
+  do {                  \
+    rp -= 4;            \
+    st32(m, rp, (x));   \
+  } while (0)
+#define HOST(call) \
+  do {             \
+    SYNC();        \
+    call;          \
+    RELOAD();      \
+    NEXT();        \
+  } while (0)
+#define FAULT(kind, where) \
+  do {                     \
+    SYNC();                \
+    throw MachineFault{FaultKind::kind, (where)}; \
+  } while (0)
+
+  if (startWithW) DISPATCH();
+  NEXT();
+
+  // ---- start-up and code-field routines ---------------------------------
+r_startup:
+  goto bad_instruction;
+r_docol:
+  RPUSH(ip);
+  ip = w + 4;
+  NEXT();
+r_docon:
+  PUSH(ld32(m, w + 4));
+  NEXT();
+r_dovar:
+  PUSH(w + 4);
+  NEXT();
+r_douser:
+  PUSH(ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w + 4));
+  NEXT();
+r_dodoes:
+  RPUSH(ip);
+  ip = ld32(m, w + 4);
+  PUSH(w + 8);
+  NEXT();
+r_dokernel32:
+  // The first argument goes to the machine stack; bind the function if the
+  // stamp is stale, then call it like CALL does.
+  sp -= 4;
+  st32(m, sp, tos);
+  SYNC();
+  t = bindKernel32(w + 4, sp);
+  goto native_call;
+r_docallthread:
+  sp -= 4;
+  st32(m, sp, tos);
+  t = w + 4;
+  callbackX = t + 5 + ld32(m, t + 1);
+  if (ld8(m, t) != 0xE8 || ld32(m, callbackX) != instructionWord(Routine::callback_entry))
+    FAULT(notCallable, t);
+  sp -= 4;
+  st32(m, sp, callbackX + 16);
+  body = t + 5;
+  goto enter_callback;
+r_callback_entry:
+r_callback_resume:
+r_host_return:
+  goto bad_instruction;
+r_callback_exit: {
+  // W is the exit cell's code field: X + 8, with X the entry instruction.
+  uint32_t x = a - 12;
+  uint32_t result = tos;
+  uint32_t frame = rp;
+  uint32_t ret = ld32(m, frame + 16);
+  w = ld32(m, frame);
+  rp = ld32(m, frame + 4);
+  tos = ld32(m, frame + 8);
+  ip = ld32(m, frame + 12);
+  sp = frame + 36;
+  if (ret == x + 16) {
+    tos = result;
+    NEXT();
+  }
+  if (ret == x + 20 && hostDepth_ > 0 && frame == hostFrame_) {
+    SYNC();
+    return result;
+  }
+  FAULT(callbackReturn, frame);
+}
+r_save_image:
+  SYNC();
+  if (!saveImage()) {
+    // The image could not be written: ERROR 9, with the file name at HERE.
+    RELOAD();
+    PUSH(9);
+    w = errorCfa_;
+    if (!w) goto bad_instruction;
+    DISPATCH();
+  }
+  RELOAD();
+  ip = ld32(m, rp);
+  rp += 4;
+  NEXT();
+
+  // ---- calls into native code ---------------------------------------------
+native_call:
+  // t: the function; its arguments from [sp] up, the first at [sp].
+  if (t >= layout::kHostFunctions && t < layout::kHostFunctionsEnd) {
+    const Export* e = libraries_.resolve(t);
+    if (!e) FAULT(notCallable, t);
+    SYNC();
+    u = e->handler(*this, Args(memory_, sp));
+    sp += 4u * e->argc;
+    tos = u;
+    NEXT();
+  }
+  if (ld8(m, t) == 0xE8) {
+    callbackX = t + 5 + ld32(m, t + 1);
+    if (ld32(m, callbackX) == instructionWord(Routine::callback_entry)) {
+      sp -= 4;
+      st32(m, sp, callbackX + 16);
+      body = t + 5;
+      goto enter_callback;
+    }
+  }
+  if (ld32(m, t) == instructionWord(Routine::bye)) {
+    SYNC();
+    throw ProcessExit{ld32(m, sp)};
+  }
+  FAULT(notCallable, t);
+
+enter_callback: {
+  // [sp] return address, then the four arguments. The frame below them keeps
+  // W, the return-stack pointer, TOS and IP; it is the base of a return stack
+  // whose one entry is the exit cell; the data stack starts 256 bytes lower.
+  uint32_t frame = sp - 16;
+  st32(m, frame, w);
+  st32(m, frame + 4, rp);
+  st32(m, frame + 8, tos);
+  st32(m, frame + 12, ip);
+  rp = frame - 4;
+  st32(m, rp, callbackX + 4);
+  tos = ld32(m, frame + 20);
+  t = ld32(m, frame + 24);
+  u = ld32(m, frame + 28);
+  v = ld32(m, frame + 32);
+  sp = frame - 256 - 12;
+  st32(m, sp, t);
+  st32(m, sp + 4, u);
+  st32(m, sp + 8, v);
+  ip = body;
+  NEXT();
+}
+
+  // ---- inner interpreter ---------------------------------------------------
+r_noop:
+  NEXT();
+r_semis:
+  ip = ld32(m, rp);
+  rp += 4;
+  NEXT();
+r_execute:
+  w = tos;
+  DROP1();
+  DISPATCH();
+r_call:
+  t = tos;
+  goto native_call;
+r_lit:
+  PUSH(ld32(m, ip));
+  ip += 4;
+  NEXT();
+r_branch:
+  ip += ld32(m, ip);
+  NEXT();
+r_zbranch:
+  t = tos;
+  DROP1();
+  ip += t ? 4 : ld32(m, ip);
+  NEXT();
+r_xloop:
+  t = 1;
+  goto loop_step;
+r_xplusloop:
+  t = tos;
+  DROP1();
+loop_step:
+  u = ld32(m, rp) + t;
+  st32(m, rp, u);
+  if (((u - ld32(m, rp + 4)) ^ t) & 0x80000000u) {
+    ip += ld32(m, ip);
+  } else {
+    rp += 8;
+    ip += 4;
+  }
+  NEXT();
+r_xof:
+  t = SECOND();
+  if (t == tos) {
+    tos = THIRD();
+    sp += 8;
+    ip += 4;
+  } else {
+    tos = t;
+    sp += 4;
+    ip += ld32(m, ip);
+  }
+  NEXT();
+r_xdo:
+  RPUSH(SECOND());
+  RPUSH(tos);
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_i:
+r_r:
+  PUSH(ld32(m, rp));
+  NEXT();
+r_j:
+  PUSH(ld32(m, rp + 8));
+  NEXT();
+r_leave:
+  st32(m, rp + 4, ld32(m, rp));
+  NEXT();
+
+  // ---- stack ------------------------------------------------------------------
+r_dup:
+  PUSH(tos);
+  NEXT();
+r_qdup:
+  if (tos) PUSH(tos);
+  NEXT();
+r_drop:
+  DROP1();
+  NEXT();
+r_over:
+  PUSH(SECOND());
+  NEXT();
+r_swap:
+  t = SECOND();
+  st32(m, sp, tos);
+  tos = t;
+  NEXT();
+r_rot:
+  t = THIRD();
+  st32(m, sp + 4, SECOND());
+  st32(m, sp, tos);
+  tos = t;
+  NEXT();
+r_twodup:
+  t = SECOND();
+  sp -= 8;
+  st32(m, sp + 4, tos);
+  st32(m, sp, t);
+  NEXT();
+r_tor:
+  RPUSH(tos);
+  DROP1();
+  NEXT();
+r_fromr:
+  t = ld32(m, rp);
+  rp += 4;
+  PUSH(t);
+  NEXT();
+r_spfetch:
+  sp -= 4;
+  st32(m, sp, tos);
+  tos = sp;
+  NEXT();
+r_spstore:
+  sp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::s0) + 4;
+  NEXT();
+r_rpfetch:
+  PUSH(rp);
+  NEXT();
+r_rpstore:
+  rp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::r0);
+  NEXT();
+
+  // ---- memory ----------------------------------------------------------------
+r_fetch:
+  tos = ld32(m, tos);
+  NEXT();
+r_wfetch:
+  tos = ld16(m, tos);
+  NEXT();
+r_cfetch:
+  tos = ld8(m, tos);
+  NEXT();
+r_store:
+  st32(m, tos, SECOND());
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_wstore:
+  st16(m, tos, SECOND());
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_cstore:
+  st8(m, tos, SECOND());
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_twofetch:
+  t = ld32(m, tos);
+  tos = ld32(m, tos + 4);
+  PUSH(t);
+  NEXT();
+r_twostore:
+  st32(m, tos, SECOND());
+  st32(m, tos + 4, THIRD());
+  tos = ld32(m, sp + 8);
+  sp += 12;
+  NEXT();
+r_plusstore:
+  st32(m, tos, ld32(m, tos) + SECOND());
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_toggle:
+  t = SECOND();
+  st8(m, t, ld8(m, t) ^ tos);
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+
+  // ---- arithmetic and logic -----------------------------------------------------
+r_plus:
+  tos += SECOND();
+  sp += 4;
+  NEXT();
+r_minus:
+  tos = SECOND() - tos;
+  sp += 4;
+  NEXT();
+r_negate:
+  tos = 0u - tos;
+  NEXT();
+r_plusminus:
+  t = tos;
+  DROP1();
+  if (static_cast<int32_t>(t) < 0) tos = 0u - tos;
+  NEXT();
+r_abs:
+  if (static_cast<int32_t>(tos) < 0) tos = 0u - tos;
+  NEXT();
+r_oneplus:
+  tos += 1;
+  NEXT();
+r_twoplus:
+  tos += 2;
+  NEXT();
+r_cellplus:
+  tos += 4;
+  NEXT();
+r_oneminus:
+  tos -= 1;
+  NEXT();
+r_twominus:
+  tos -= 2;
+  NEXT();
+r_cellminus:
+  tos -= 4;
+  NEXT();
+r_or_:
+  tos |= SECOND();
+  sp += 4;
+  NEXT();
+r_and_:
+  tos &= SECOND();
+  sp += 4;
+  NEXT();
+r_xor_:
+  tos ^= SECOND();
+  sp += 4;
+  NEXT();
+r_dplus: {
+  uint64_t d2 = (uint64_t{tos} << 32) | SECOND();
+  uint64_t d1 = (uint64_t{THIRD()} << 32) | ld32(m, sp + 8);
+  uint64_t s = d1 + d2;
+  sp += 8;
+  st32(m, sp, static_cast<uint32_t>(s));
+  tos = static_cast<uint32_t>(s >> 32);
+  NEXT();
+}
+r_dnegate: {
+  uint64_t d = (uint64_t{tos} << 32) | SECOND();
+  d = 0 - d;
+  st32(m, sp, static_cast<uint32_t>(d));
+  tos = static_cast<uint32_t>(d >> 32);
+  NEXT();
+}
+r_dplusminus:
+  t = tos;
+  DROP1();
+  if (static_cast<int32_t>(t) < 0) goto r_dnegate;
+  NEXT();
+r_dabs:
+  if (static_cast<int32_t>(tos) < 0) goto r_dnegate;
+  NEXT();
+r_star:
+  tos *= SECOND();
+  sp += 4;
+  NEXT();
+r_mstar: {
+  int64_t p = int64_t{static_cast<int32_t>(SECOND())} * static_cast<int32_t>(tos);
+  st32(m, sp, static_cast<uint32_t>(p));
+  tos = static_cast<uint32_t>(static_cast<uint64_t>(p) >> 32);
+  NEXT();
+}
+r_ustar: {
+  uint64_t p = uint64_t{SECOND()} * tos;
+  st32(m, sp, static_cast<uint32_t>(p));
+  tos = static_cast<uint32_t>(p >> 32);
+  NEXT();
+}
+#define DIVIDE(result)                                            \
+  do {                                                            \
+    int32_t d = static_cast<int32_t>(tos), n = static_cast<int32_t>(SECOND()); \
+    if (d == 0) FAULT(divideByZero, ip - 4);                      \
+    if (d == -1 && n == INT32_MIN) FAULT(divideOverflow, ip - 4); \
+    uint32_t q = static_cast<uint32_t>(n / d), r = static_cast<uint32_t>(n % d); \
+    result;                                                       \
+  } while (0)
+r_slash:
+  DIVIDE((tos = q, sp += 4, (void)r));
+  NEXT();
+r_mod:
+  DIVIDE((tos = r, sp += 4, (void)q));
+  NEXT();
+r_slashmod:
+  DIVIDE((st32(m, sp, r), tos = q));
+  NEXT();
+#undef DIVIDE
+r_mslash: {
+  int32_t d = static_cast<int32_t>(tos);
+  int64_t n = static_cast<int64_t>((uint64_t{SECOND()} << 32) | THIRD());
+  if (d == 0) FAULT(divideByZero, ip - 4);
+  if (d == -1 && n == INT64_MIN) FAULT(divideOverflow, ip - 4);
+  int64_t q = n / d, r = n % d;
+  if (q < INT32_MIN || q > INT32_MAX) FAULT(divideOverflow, ip - 4);
+  sp += 4;
+  st32(m, sp, static_cast<uint32_t>(r));
+  tos = static_cast<uint32_t>(q);
+  NEXT();
+}
+r_uslash: {
+  uint64_t n = (uint64_t{SECOND()} << 32) | THIRD();
+  if (tos == 0) FAULT(divideByZero, ip - 4);
+  uint64_t q = n / tos, r = n % tos;
+  if (q > UINT32_MAX) FAULT(divideOverflow, ip - 4);
+  sp += 4;
+  st32(m, sp, static_cast<uint32_t>(r));
+  tos = static_cast<uint32_t>(q);
+  NEXT();
+}
+#define STARSLASH(result)                                          \
+  do {                                                             \
+    int32_t d = static_cast<int32_t>(tos);                         \
+    int64_t p = int64_t{static_cast<int32_t>(THIRD())} * static_cast<int32_t>(SECOND()); \
+    if (d == 0) FAULT(divideByZero, ip - 4);                       \
+    int64_t q = p / d, r = p % d;                                  \
+    if (q < INT32_MIN || q > INT32_MAX) FAULT(divideOverflow, ip - 4); \
+    result;                                                        \
+  } while (0)
+r_starslash:
+  STARSLASH((sp += 8, tos = static_cast<uint32_t>(q), (void)r));
+  NEXT();
+r_starslashmod:
+  STARSLASH((sp += 4, st32(m, sp, static_cast<uint32_t>(r)), tos = static_cast<uint32_t>(q)));
+  NEXT();
+#undef STARSLASH
+r_stod:
+  PUSH(static_cast<int32_t>(tos) < 0 ? 0xFFFFFFFFu : 0u);
+  NEXT();
+
+  // ---- constants -----------------------------------------------------------------
+r_bl:
+  PUSH(32);
+  NEXT();
+r_cell:
+  PUSH(4);
+  NEXT();
+r_zero:
+  PUSH(0);
+  NEXT();
+r_one:
+  PUSH(1);
+  NEXT();
+r_two:
+  PUSH(2);
+  NEXT();
+r_three:
+  PUSH(3);
+  NEXT();
+r_cperl:
+  PUSH(128);
+  NEXT();
+
+  // ---- comparison ------------------------------------------------------------------
+r_less:
+  tos = static_cast<int32_t>(SECOND()) < static_cast<int32_t>(tos);
+  sp += 4;
+  NEXT();
+r_greater:
+  tos = static_cast<int32_t>(SECOND()) > static_cast<int32_t>(tos);
+  sp += 4;
+  NEXT();
+r_uless:
+  tos = SECOND() < tos;
+  sp += 4;
+  NEXT();
+r_equal:
+  tos = SECOND() == tos;
+  sp += 4;
+  NEXT();
+r_zequal:
+  tos = tos == 0;
+  NEXT();
+r_zless:
+  tos = tos >> 31;
+  NEXT();
+r_min:
+  t = SECOND();
+  if (static_cast<int32_t>(t) < static_cast<int32_t>(tos)) tos = t;
+  sp += 4;
+  NEXT();
+r_max:
+  t = SECOND();
+  if (static_cast<int32_t>(t) > static_cast<int32_t>(tos)) tos = t;
+  sp += 4;
+  NEXT();
+
+  // ---- byte blocks, text and the dictionary ---------------------------------------
+r_count:
+  t = ld8(m, tos);
+  tos += 1;
+  PUSH(t);
+  NEXT();
+r_fill:
+  v = tos;
+  goto fill_block;
+r_erase:
+  PUSH(0);
+  v = 0;
+  goto fill_block;
+r_blanks:
+  PUSH(32);
+  v = 32;
+fill_block:
+  // ( addr n c ): n bytes of c from addr, nothing for n <= 0.
+  t = THIRD();
+  u = SECOND();
+  if (static_cast<int32_t>(u) > 0) {
+    if (memory_.writable(t, u)) {
+      std::memset(m + t, static_cast<int>(v & 0xFF), u);
+    } else {
+      for (uint32_t k = 0; k < u; ++k) st8(m, t + k, v);
+    }
+  }
+  tos = ld32(m, sp + 8);
+  sp += 12;
+  NEXT();
+r_cmove: {
+  // ( from to n ): whole cells first, each read before it is written, then bytes.
+  uint32_t from = THIRD(), to = SECOND(), n = tos;
+  uint32_t k = 0;
+  for (; k + 4 <= n; k += 4) st32(m, to + k, ld32(m, from + k));
+  for (; k < n; ++k) st8(m, to + k, ld8(m, from + k));
+  tos = ld32(m, sp + 8);
+  sp += 12;
+  NEXT();
+}
+r_dtrailing:
+  t = SECOND();
+  while (tos && ld8(m, t + tos - 1) == 32) --tos;
+  NEXT();
+r_enclose: {
+  // ( addr c -- addr n1 n2 n3 )
+  uint32_t base = SECOND(), c = tos & 0xFF, k = 0;
+  while (ld8(m, base + k) == c) ++k;
+  uint32_t n1 = k, n2, n3;
+  if (ld8(m, base + k) == 0) {
+    n2 = k + 1;
+    n3 = k;
+  } else {
+    for (;;) {
+      uint32_t b = ld8(m, base + k);
+      if (b == c) {
+        n2 = k;
+        n3 = k + 1;
+        break;
+      }
+      if (b == 0) {
+        n2 = n3 = k;
+        break;
+      }
+      ++k;
+    }
+  }
+  sp -= 8;
+  st32(m, sp + 4, n1);
+  st32(m, sp, n2);
+  tos = n3;
+  NEXT();
+}
+r_digit: {
+  // ( c base -- n 1 | 0 )
+  uint32_t c = SECOND() & 0xFF, value;
+  bool ok = true;
+  if (c < 48) {
+    ok = false;
+    value = 0;
+  } else if (c <= 57) {
+    value = c - 48;
+  } else if (c <= 64) {
+    ok = false;
+    value = 0;
+  } else {
+    value = c - 55;
+  }
+  if (ok && (value & 0xFF) <= ((tos - 1) & 0xFF)) {
+    st32(m, sp, value);
+    tos = 1;
+  } else {
+    sp += 4;
+    tos = 0;
+  }
+  NEXT();
+}
+r_pfind: {
+  // ( addr nfa -- pfa b 1 | 0 )
+  uint32_t str = SECOND(), nfa = tos;
+  uint32_t up = ld32(m, layout::kOrigin + layout::origin::userPointer);
+  uint32_t len = ld8(m, str), width = ld8(m, up + layout::user::width);
+  uint32_t l = len < width ? len : width;
+  for (;;) {
+    uint32_t count = ld8(m, nfa);
+    uint32_t p = nfa + 1;
+    if ((count & 0x3F) == (l & 0x3F)) {
+      uint32_t k = 1;
+      for (;;) {
+        uint32_t hc = ld8(m, nfa + k);
+        if ((hc ^ ld8(m, str + k)) & 0x7F) {
+          p = nfa + k;
+          break;
+        }
+        if (hc & 0x80) {
+          st32(m, sp, nfa + k + 9);
+          tos = count;
+          PUSH(1);
+          goto pfind_done;
+        }
+        ++k;
+      }
+    }
+    while (!(ld8(m, p) & 0x80)) ++p;
+    nfa = ld32(m, p + 1);
+    if (nfa == 0) {
+      sp += 4;
+      tos = 0;
+      goto pfind_done;
+    }
+  }
+pfind_done:
+  NEXT();
+}
+r_traverse:
+  t = SECOND();
+  do {
+    t += tos;
+  } while (!(ld8(m, t) & 0x80));
+  sp += 4;
+  tos = t;
+  NEXT();
+r_plusorigin:
+  tos += layout::kOrigin;
+  NEXT();
+r_message:
+  // ( n -- ): message n through the threaded tail COUNT TYPE SPACE ;S laid
+  // down after this instruction; the ;S cell is cell 0 of the address table.
+  t = tos;
+  if (t == 0) {
+    DROP1();
+    NEXT();
+  }
+  if (t > 9) t = 9;
+  tos = ld32(m, a + 16 + 4 * t);
+  RPUSH(ip);
+  ip = a + 4;
+  NEXT();
+
+  // ---- console -----------------------------------------------------------------
+r_ekey:
+  HOST(ekey());
+r_qterminal:
+  HOST(qterminal());
+r_emit:
+  HOST(emit());
+r_type:
+  HOST(type());
+
+  // ---- files, command line and exit -----------------------------------------------
+r_file:
+  HOST(fileOpen());
+r_read:
+  HOST(fileRead());
+r_write:
+  HOST(fileWrite());
+r_close:
+  HOST(fileClose());
+r_size:
+  HOST(fileSize());
+r_seek:
+  HOST(fileSeek());
+r_cmdline:
+  HOST(cmdLine());
+r_bye:
+  SYNC();
+  throw ProcessExit{tos};
+
+  // ---- the application's primitives -------------------------------------------------
+r_twodrop:
+  tos = THIRD();
+  sp += 8;
+  NEXT();
+r_zerostore:
+  st32(m, tos, 0);
+  DROP1();
+  NEXT();
+r_oneplusstore:
+  st32(m, tos, ld32(m, tos) + 1);
+  DROP1();
+  NEXT();
+
+bad_instruction:
+  SYNC();
+  throw MachineFault{FaultKind::instruction, a};
+
+#undef SYNC
+#undef RELOAD
+#undef DISPATCH
+#undef NEXT
+#undef PUSH
+#undef DROP1
+#undef SECOND
+#undef THIRD
+#undef RPUSH
+#undef HOST
+#undef FAULT
+}
+
+}  // namespace tarn

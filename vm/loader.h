@@ -1,0 +1,27 @@
+// The image loader: checks a PE32 file, maps its sections into guest memory
+// and binds its import address table by walking the import descriptors.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "host/library.h"
+#include "vm/guest_memory.h"
+
+namespace tarn {
+
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct LoadedImage {
+  uint32_t entry;         // absolute address of the entry point
+  uint16_t subsystem;     // 2 windows, 3 console
+  uint32_t stackReserve;  // bytes of main-thread stack the header asks for
+};
+
+LoadedImage loadImage(GuestMemory& memory, const HostLibraries& libraries,
+                      const std::vector<uint8_t>& file);
+
+}  // namespace tarn

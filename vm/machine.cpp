@@ -1,0 +1,316 @@
+#include "vm/machine.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "host/command_line.h"
+#include "vm/fault_trap.h"
+#include "vm/image_layout.h"
+#include "vm/loader.h"
+#include "vm/pe_format.h"
+#include "vm/routines.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr uint32_t kMaxImageFile = 0x01000000;
+constexpr int kMaxFaultsInRow = 64;
+constexpr int kMaxCallbackDepth = 4000;
+
+std::string absolutePath(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string s = real;
+    std::free(real);
+    return s;
+  }
+  return path;
+}
+
+void report(int fd, const std::string& line) {
+  std::string text = "tarn: " + line + "\n";
+  [[maybe_unused]] ssize_t n = ::write(fd, text.data(), text.size());
+}
+
+}  // namespace
+
+Machine::Machine(MachineOptions options)
+    : options_(std::move(options)),
+      memory_(),
+      libraries_(),
+      kernel32_(memory_, libraries_, options_.streams) {
+  libraries_.add(Kernel32::library());
+  for (const Library* lib : options_.libraries) libraries_.add(*lib);
+  FaultTrap::install();
+}
+
+Machine::~Machine() = default;
+
+uint32_t Machine::userPointer() const {
+  return memory_.read32(layout::kOrigin + layout::origin::userPointer);
+}
+
+int Machine::run() {
+  try {
+    load();
+  } catch (const LoadError& e) {
+    report(kernel32_.errorStream(), options_.imagePath + ": " + e.what());
+    return 2;
+  }
+  try {
+    enter();
+  } catch (const ProcessExit& e) {
+    return static_cast<int>(e.code);
+  }
+  return 0;
+}
+
+void Machine::load() {
+  std::ifstream in(options_.imagePath, std::ios::binary);
+  if (!in) throw LoadError("cannot open the image file");
+  std::vector<uint8_t> file;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxImageFile)
+    throw LoadError("not a Tarn image (file too large)");
+  in.seekg(0);
+  file.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(file.data()), size);
+  if (!in) throw LoadError("cannot read the image file");
+
+  LoadedImage image = loadImage(memory_, libraries_, file);
+  entry_ = image.entry;
+  subsystem_ = image.subsystem;
+  stackReserve_ = image.stackReserve;
+  if (stackReserve_ < 0x10000) stackReserve_ = 0x10000;
+  if (stackReserve_ > 0x300000) stackReserve_ = 0x300000;
+  stackReserve_ = (stackReserve_ + 0xFFF) & ~uint32_t{0xFFF};
+  memory_.map(layout::kStackTop - stackReserve_, stackReserve_, Access::readWrite);
+  memory_.map(layout::kHostData, layout::kHostDataSize, Access::readWrite);
+
+  std::string path = absolutePath(options_.imagePath);
+  kernel32_.setProcess(path, windowsCommandLine(path, options_.arguments),
+                       subsystem_ == pe::kSubsystemConsole);
+  quitCfa_ = kernelWord("QUIT");
+  errorCfa_ = kernelWord("ERROR");
+}
+
+// The code-field address of a word of the FORTH vocabulary as the image holds
+// it at load time, found by walking the chain from the boot table; 0 if the
+// image has no such word. The machine needs QUIT to recover from faults.
+uint32_t Machine::kernelWord(const char* name) const {
+  try {
+    uint32_t link = memory_.read32(layout::kOrigin + layout::origin::bootTable +
+                                   4 * layout::boot::vocLink);
+    for (int i = 0; i < 1000 && link; ++i) {
+      uint32_t older = memory_.read32(link);
+      if (older == 0) break;
+      link = older;
+    }
+    if (!link) return 0;
+    uint32_t nfa = memory_.read32(link - 4);
+    std::string wanted = name;
+    for (int steps = 0; nfa && steps < 100000; ++steps) {
+      uint8_t count = memory_.read8(nfa);
+      uint32_t n = count & 31;
+      std::string stored;
+      for (uint32_t k = 1; k <= n; ++k) stored.push_back(static_cast<char>(memory_.read8(nfa + k) & 0x7F));
+      if (!(count & 0x20) && stored == wanted) return nfa + n + 5;
+      nfa = memory_.read32(nfa + n + 1);
+    }
+  } catch (const MachineFault&) {
+  }
+  return 0;
+}
+
+// The entry point holds native code: a short jump over the origin area, then
+// the start-up instruction.
+void Machine::enter() {
+  uint32_t at = entry_;
+  for (int hops = 0; hops < 4; ++hops) {
+    uint8_t op = 0;
+    try {
+      op = memory_.read8(at);
+    } catch (const MachineFault&) {
+      break;
+    }
+    if (op != 0xEB) break;
+    at = at + 2 + static_cast<int8_t>(memory_.read8(at + 1));
+  }
+  uint32_t word = 0;
+  try {
+    word = memory_.read32(at);
+  } catch (const MachineFault&) {
+  }
+  if (word != instructionWord(Routine::startup)) {
+    report(kernel32_.errorStream(), describe({FaultKind::instruction, at}));
+    throw ProcessExit{kFaultExitCode};
+  }
+  startup(at);
+  runGuarded(false);
+}
+
+void Machine::startup(uint32_t instruction) {
+  using namespace layout;
+  auto field = [](uint32_t offset) { return kOrigin + offset; };
+  memory_.write32(field(origin::stdinHandle), kernel32_.getStdHandle(Kernel32::kStdInput));
+  memory_.write32(field(origin::stdoutHandle), kernel32_.getStdHandle(Kernel32::kStdOutput));
+  std::string con = memory_.cString(field(origin::consoleName), 16);
+  memory_.write32(field(origin::consoleHandle), kernel32_.createFile(con, 0x80000000, 3));
+
+  uint32_t t = kStackTop;
+  uint32_t userSize = memory_.read32(field(origin::userAreaSize));
+  uint32_t returnSize = memory_.read32(field(origin::returnStackSize));
+  if (uint64_t{userSize} + returnSize + 0x1000 > stackReserve_) {
+    report(kernel32_.errorStream(), "the image asks for stacks larger than its stack");
+    throw ProcessExit{kFaultExitCode};
+  }
+  uint32_t up = t - userSize;
+  memory_.write32(field(origin::userPointer), up);
+  regs_.rp = up;
+  uint32_t boot = field(origin::bootTable);
+  memory_.write32(boot + 4 * boot::r0, up);
+  uint32_t sp = up - returnSize;
+  memory_.write32(boot + 4 * boot::tib, sp + 4);
+  memory_.write32(boot + 4 * boot::s0, sp - 4);
+  regs_.sp = sp;
+  regs_.tos = sp - 4;
+  regs_.w = 0;
+  regs_.ip = instruction + 4;
+}
+
+uint32_t Machine::runGuarded(bool startWithW) {
+  for (;;) {
+    uint32_t result = 0;
+    MachineFault fault{};
+    if (runOnce(startWithW, result, fault)) return result;
+    recover(fault);
+    startWithW = true;
+  }
+}
+
+__attribute__((noinline)) bool Machine::runOnce(bool startWithW, uint32_t& result,
+                                                MachineFault& fault) {
+  FaultTrap::Arm arm;
+  arm.base = memory_.base();
+  arm.span = memory_.reservedBytes();
+  arm.address = 0;
+  FaultTrap::push(&arm);
+  if (sigsetjmp(arm.jump, 1) != 0) {
+    FaultTrap::pop(&arm);
+    fault = {FaultKind::access, arm.address};
+    return false;
+  }
+  try {
+    result = interpret(startWithW);
+  } catch (const MachineFault& f) {
+    FaultTrap::pop(&arm);
+    fault = f;
+    return false;
+  } catch (...) {
+    FaultTrap::pop(&arm);
+    throw;
+  }
+  FaultTrap::pop(&arm);
+  return true;
+}
+
+// A fault in the interactive system is reported like an error of the
+// interpreter, and QUIT starts again with empty stacks. Inside a callback,
+// in a windowed image, or when faults come without end, the run ends.
+void Machine::recover(const MachineFault& fault) {
+  bool interactive = subsystem_ == pe::kSubsystemConsole && hostDepth_ == 0 && quitCfa_ &&
+                     ++faultsInRow_ <= kMaxFaultsInRow;
+  if (interactive) {
+    try {
+      uint32_t up = userPointer();
+      uint32_t here = memory_.read32(up + layout::user::dp);
+      uint8_t n = memory_.read8(here);
+      std::vector<uint8_t> word = memory_.bytes(here + 1, n);
+      print(std::string(word.begin(), word.end()) + "? " + describe(fault) + " ");
+      regs_.sp = memory_.read32(up + layout::user::s0) + 4;
+      regs_.rp = memory_.read32(up + layout::user::r0);
+      regs_.w = quitCfa_;
+      return;
+    } catch (const MachineFault&) {
+      // The user area itself is gone: nothing left to recover into.
+    }
+  }
+  report(kernel32_.errorStream(), describe(fault));
+  throw ProcessExit{kFaultExitCode};
+}
+
+void Machine::push(uint32_t v) {
+  regs_.sp -= 4;
+  memory_.write32(regs_.sp, regs_.tos);
+  regs_.tos = v;
+}
+
+uint32_t Machine::pop() {
+  uint32_t v = regs_.tos;
+  regs_.tos = memory_.read32(regs_.sp);
+  regs_.sp += 4;
+  return v;
+}
+
+uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3,
+                            uint32_t a4) {
+  if (const Export* e = libraries_.resolve(address)) {
+    Registers saved = regs_;
+    uint32_t args[4] = {a1, a2, a3, a4};
+    regs_.sp -= 16;
+    memory_.write(regs_.sp, args, 16);
+    uint32_t result = e->handler(*this, Args(memory_, regs_.sp));
+    regs_ = saved;
+    return result;
+  }
+  uint32_t x = 0;
+  bool entry = false;
+  if (memory_.readable(address, 5) && memory_.read8(address) == 0xE8) {
+    x = address + 5 + memory_.read32(address + 1);
+    entry = memory_.readable(x, 4) && memory_.read32(x) == instructionWord(Routine::callback_entry);
+  }
+  if (!entry) {
+    if (memory_.readable(address, 4) && memory_.read32(address) == instructionWord(Routine::bye))
+      throw ProcessExit{a1};
+    throw MachineFault{FaultKind::notCallable, address};
+  }
+  if (hostDepth_ >= kMaxCallbackDepth) throw MachineFault{FaultKind::access, regs_.sp};
+
+  // As a native call would: the arguments, the return address, then the
+  // entry's frame (W, return-stack pointer, TOS, IP) below them.
+  uint32_t sp = regs_.sp;
+  uint32_t frame = sp - 20 - 16;
+  uint32_t cells[9] = {regs_.w, regs_.rp, regs_.tos, regs_.ip, x + 20, a1, a2, a3, a4};
+  memory_.write(frame, cells, sizeof cells);
+  memory_.write32(frame - 4, x + 4);
+  uint32_t stack[3] = {a2, a3, a4};
+  memory_.write(frame - 256 - 12, stack, sizeof stack);
+
+  Registers outer = regs_;
+  uint32_t outerFrame = hostFrame_;
+  ++hostDepth_;
+  hostFrame_ = frame;
+  regs_.rp = frame - 4;
+  regs_.sp = frame - 256 - 12;
+  regs_.tos = a1;
+  regs_.ip = address + 5;
+  struct Restore {
+    Machine& m;
+    Registers outer;
+    uint32_t frame;
+    ~Restore() {
+      --m.hostDepth_;
+      m.hostFrame_ = frame;
+      m.regs_ = outer;
+    }
+  } restore{*this, outer, outerFrame};
+  return runGuarded(false);
+}
+
+}  // namespace tarn

@@ -1,0 +1,105 @@
+// The Tarn machine: loads a PE32 image into a flat guest address space and
+// runs it on the indirect-threaded inner interpreter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/kernel32.h"
+#include "host/library.h"
+#include "vm/guest_memory.h"
+#include "vm/machine_fault.h"
+
+namespace tarn {
+
+struct MachineOptions {
+  std::string imagePath;
+  std::vector<std::string> arguments;
+  ProcessStreams streams;
+  // Libraries offered besides KERNEL32 (the window libraries, test libraries).
+  std::vector<const Library*> libraries;
+};
+
+// IP, W, the data-stack pointer, TOS and the return-stack pointer.
+struct Registers {
+  uint32_t ip = 0;
+  uint32_t w = 0;
+  uint32_t sp = 0;
+  uint32_t rp = 0;
+  uint32_t tos = 0;
+};
+
+class Machine {
+ public:
+  explicit Machine(MachineOptions options);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Loads the image and runs it until the process ends; returns the exit
+  // code. A file that is no Tarn image gives 2, with one line on stderr.
+  int run();
+
+  GuestMemory& memory() { return memory_; }
+  Kernel32& kernel32() { return kernel32_; }
+  const HostLibraries& libraries() const { return libraries_; }
+  Registers& registers() { return regs_; }
+  const MachineOptions& options() const { return options_; }
+
+  // Calls guest code the way the operating system calls a window procedure:
+  // four stdcall arguments, a1 first, one cell back. The address may be a
+  // CALL: entry, a host export, or the code of BYE; anything else faults.
+  uint32_t callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4);
+
+  // Depth of host-to-guest calls now running (0: the main interpreter).
+  int callbackDepth() const { return hostDepth_; }
+
+  uint32_t userPointer() const;
+
+ private:
+  void load();
+  void enter();
+  void startup(uint32_t instruction);
+  uint32_t kernelWord(const char* name) const;
+
+  uint32_t runGuarded(bool startWithW);
+  bool runOnce(bool startWithW, uint32_t& result, MachineFault& fault);
+  uint32_t interpret(bool startWithW);
+  void recover(const MachineFault& fault);
+
+  // Routines that talk to the host; they work on regs_ through checked memory.
+  void push(uint32_t v);
+  uint32_t pop();
+  uint32_t bindKernel32(uint32_t pfa, uint32_t sp);
+  void ekey();
+  void qterminal();
+  void emit();
+  void type();
+  void print(const std::string& text);
+  void fileOpen();
+  void fileRead();
+  void fileWrite();
+  void fileClose();
+  void fileSize();
+  void fileSeek();
+  void cmdLine();
+  bool saveImage();
+
+  MachineOptions options_;
+  GuestMemory memory_;
+  HostLibraries libraries_;
+  Kernel32 kernel32_;
+  Registers regs_;
+  uint16_t subsystem_ = 0;
+  uint32_t entry_ = 0;
+  uint32_t stackReserve_ = 0;
+  uint32_t quitCfa_ = 0;
+  uint32_t errorCfa_ = 0;
+  int hostDepth_ = 0;
+  uint32_t hostFrame_ = 0;
+  int faultsInRow_ = 0;
+};
+
+}  // namespace tarn
