@@ -175,9 +175,11 @@ native_call:
     tos = u;
     NEXT();
   }
-  if (ld8(m, t) == 0xE8) {
+  if (!memory_.readable(t, 4)) FAULT(notCallable, t);
+  if (ld8(m, t) == 0xE8 && memory_.readable(t, 5)) {
     callbackX = t + 5 + ld32(m, t + 1);
-    if (ld32(m, callbackX) == instructionWord(Routine::callback_entry)) {
+    if (memory_.readable(callbackX, 4) &&
+        ld32(m, callbackX) == instructionWord(Routine::callback_entry)) {
       sp -= 4;
       st32(m, sp, callbackX + 16);
       body = t + 5;
