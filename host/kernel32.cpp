@@ -92,8 +92,8 @@ uint32_t Kernel32::openConsole() {
     return INVALID_HANDLE_VALUE;
   }
   if (!console_) {
-    console_ = streams_.injectedConsole ? std::make_unique<ConsoleInput>()
-                                        : std::make_unique<ConsoleInput>(streams_.console);
+    console_ = streams_.injectedConsole ? streams_.injectedConsole
+                                        : std::make_shared<ConsoleInput>(streams_.console);
   }
   if (!console_->open()) {
     lastError_ = ERROR_FILE_NOT_FOUND;

@@ -23,8 +23,8 @@ struct ProcessStreams {
   int err = 2;
   // The terminal that "CON" opens as console input; empty: the process has none.
   std::string console = "/dev/tty";
-  // Tests: a console input buffer fed only by ConsoleInput::inject.
-  bool injectedConsole = false;
+  // Tests: a console input buffer fed by ConsoleInput::inject, used instead.
+  std::shared_ptr<ConsoleInput> injectedConsole;
 };
 
 class Kernel32 {
@@ -97,7 +97,7 @@ class Kernel32 {
   std::map<uint32_t, Handle> handles_;
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
-  std::unique_ptr<ConsoleInput> console_;
+  std::shared_ptr<ConsoleInput> console_;
   bool consoleAllowed_ = true;
   uint32_t lastError_ = 0;
   std::string modulePath_;

@@ -74,6 +74,7 @@ RunResult runImage(const std::string& image, const std::string& input, const Run
   options.streams.out = out;
   options.streams.err = err;
   options.streams.console.clear();
+  options.streams.injectedConsole = o.console;
   RunResult r;
   {
     Machine machine(std::move(options));

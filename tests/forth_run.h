@@ -2,9 +2,11 @@
 // output and error captured, no console unless one is injected.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/console_input.h"
 #include "host/library.h"
 
 namespace tarn::test {
@@ -19,6 +21,8 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::vector<const Library*> libraries;
   bool pipeInput = false;  // standard input a pipe instead of a disk file
+  // A console whose key records the test has queued; none when null.
+  std::shared_ptr<ConsoleInput> console;
 };
 
 // The kernel image built by the build, and the build and source folders.

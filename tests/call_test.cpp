@@ -1,0 +1,38 @@
+// CALL of host functions under stdcall, and KERNEL32: words.
+#include <gtest/gtest.h>
+
+#include "tests/forth_run.h"
+#include "tests/test_library.h"
+
+namespace tarn::test {
+namespace {
+
+RunResult withTestLibrary(const std::string& text) {
+  RunOptions o;
+  o.libraries = {&testLibrary()};
+  return runForth(text, o);
+}
+
+const char* kBind =
+    "KERNEL32: LoadLibraryA KERNEL32: GetProcAddress\n"
+    ": FN ( name -- addr ) 1+ \" TESTLIB\" 1+ LoadLibraryA GetProcAddress ;\n";
+
+TEST(Call, ThreeArgumentStdcall) {
+  RunResult r = withTestLibrary(std::string(kBind) + "7 30 20 10 \" Sub3\" FN CALL . . DEPTH .\n");
+  EXPECT_NE(r.out.find("60 7 0  Ok"), std::string::npos) << r.out;
+}
+
+TEST(Call, KernelFunctionByName) {
+  RunResult r = runForth("KERNEL32: GetLastError GetLastError DEPTH . .\n5 KERNEL32: ExitProcess ExitProcess\n");
+  EXPECT_NE(r.out.find("1 0  Ok"), std::string::npos) << r.out;
+  EXPECT_EQ(r.exitCode, 5);
+}
+
+TEST(Call, NameNotExportedEndsTheProcess) {
+  RunResult r = runForth("KERNEL32: NoSuchFunction 9 8 NoSuchFunction\n.( not reached\n");
+  EXPECT_EQ(r.exitCode, 8);
+  EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarn::test
