@@ -36,7 +36,7 @@ const Case kCases[] = {
     {"' DUP NFA 1 TRAVERSE ' DUP 9 - = . ' DUP 9 - -1 TRAVERSE ' DUP NFA = .", "1 1 "},
     {"' DUP LFA ' DUP 8 - = . ' DUP CFA ' DUP 4 - = .", "1 1 "},
     {"' DUP NFA ID.", "DUP "},
-    {"VOCABULARY V V DEFINITIONS : W 7 ; FORTH DEFINITIONS W", "W? "},
+    {"VOCABULARY V V DEFINITIONS : W 7 ; FORTH DEFINITIONS W", "W? \r\n"},
     {"VOCABULARY V V DEFINITIONS : W 7 ; W . FORTH DEFINITIONS V W .", "7 7 "},
 };
 INSTANTIATE_TEST_SUITE_P(Search, Dictionary, testing::ValuesIn(kCases));
