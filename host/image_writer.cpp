@@ -9,6 +9,7 @@
 // Every call is checked: when the output cannot be created or written in
 // full, the partial file is removed, the name is put back at HERE and SAVE
 // reports error 9 instead of leaving a damaged image that looks saved.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vm/image_layout.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr uint32_t kCreateWrite = 0x1001;
 constexpr uint32_t kRead = 0;
 constexpr uint32_t kHfileError = 0xFFFFFFFF;
-constexpr uint32_t kRecordOffset = 0x200;  // scratch re-open record, above the path at HERE
+constexpr uint32_t kRecordOffset = 0x110;  // scratch re-open record, above the path at HERE
 }  // namespace
 
 bool Machine::saveImage() {
@@ -33,18 +34,23 @@ bool Machine::saveImage() {
   uint32_t padded = pe::paddedEnd(here);
   uint32_t record = here + kRecordOffset;
 
+  // The name, the path, the record and the header copy all lie in the free
+  // space above HERE, which must hold them before anything is written.
+  if (!memory_.writable(here, padded - here + kHeaderTemplateBytes)) return false;
   memory_.write8(here + 1 + length, 0);
   uint32_t out = kernel32_.openFile(name, record, kCreateWrite);
   if (out == kHfileError) return false;
 
+  // Only a regular file that this SAVE made is removed again (never a device).
+  struct stat st;
+  bool regular = ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   auto failed = [&] {
     kernel32_.closeHandle(out);
-    ::unlink(name.c_str());
+    if (regular) ::unlink(name.c_str());
     memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
     return false;
   };
 
-  if (!memory_.writable(here, padded - here + kHeaderTemplateBytes)) return failed();
   uint32_t pathLength = kernel32_.getModuleFileName(0, here, 260);
   uint32_t exe = pathLength ? kernel32_.openFile(memory_.cString(here, 260), record, kRead)
                             : kHfileError;
@@ -71,7 +77,7 @@ bool Machine::saveImage() {
   uint32_t body = padded - kOrigin;
   if (!kernel32_.writeFile(out, kOrigin, body, put) || put != body) return failed();
   if (!kernel32_.closeHandle(out)) {
-    ::unlink(name.c_str());
+    if (regular) ::unlink(name.c_str());
     memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
     return false;
   }

@@ -177,7 +177,7 @@ bool Kernel32::readFile(uint32_t handle, void* buffer, uint32_t count, uint32_t&
       got = static_cast<uint32_t>(n);
       return true;
     }
-    if (errno != EINTR) return fail(fromErrno(errno));
+    if (errno != EINTR) return fail(errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno));
   }
 }
 
@@ -201,7 +201,8 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    uint32_t code = n == 0 ? ERROR_DISK_FULL : fromErrno(errno);
+    // A descriptor not open for writing is the access-denied of Win32.
+    uint32_t code = n == 0 ? ERROR_DISK_FULL : errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno);
     if (put > 0) {
       lastError_ = code;
       return true;  // a short write: the call worked, fewer bytes went out
