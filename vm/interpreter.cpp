@@ -32,8 +32,9 @@ uint32_t Machine::interpret(bool startWithW) {
   }
 
   uint8_t* const m = memory_.base();
+  void* const* const routines = table;
   uint32_t ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos;
-  uint32_t a = 0;  // address of the running routine's instruction
+  uint32_t a = 0;  // the running routine's instruction, for the few that need it
   uint32_t t, u, v;
   uint32_t callbackX = 0, body = 0;
 
@@ -41,10 +42,9 @@ uint32_t Machine::interpret(bool startWithW) {
 #define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
 #define DISPATCH()                                                          \
   do {                                                                      \
-    a = ld32(m, w);                                                         \
-    uint32_t k_ = rotr16(ld32(m, a) - kInstructionTag);                     \
+    uint32_t k_ = rotr16(ld32(m, ld32(m, w)) - kInstructionTag);            \
     if (k_ >= kRoutineLimit) goto bad_instruction;                          \
-    goto* table[k_];                                                        \
+    goto* routines[k_];                                                     \
   } while (0)
 #define NEXT()         \
   do {                 \
@@ -129,7 +129,7 @@ r_host_return:
   goto bad_instruction;
 r_callback_exit: {
   // W is the exit cell's code field: X + 8, with X the entry instruction.
-  uint32_t x = a - 12;
+  uint32_t x = ld32(m, w) - 12;
   uint32_t result = tos;
   uint32_t frame = rp;
   uint32_t ret = ld32(m, frame + 16);
@@ -749,6 +749,7 @@ r_message:
     NEXT();
   }
   if (t > 9) t = 9;
+  a = ld32(m, w);
   tos = ld32(m, a + 16 + 4 * t);
   RPUSH(ip);
   ip = a + 4;
@@ -799,6 +800,7 @@ r_oneplusstore:
 
 bad_instruction:
   SYNC();
+  a = memory_.readable(w, 4) ? ld32(m, w) : w;
   throw MachineFault{FaultKind::instruction, a};
 
 #undef SYNC
