@@ -18,6 +18,48 @@ namespace tarn {
 
 namespace {
 TARN_ALWAYS_INLINE uint32_t rotr16(uint32_t v) { return (v >> 16) | (v << 16); }
+
+// A register that holds a guest address: 32 bits kept zero-extended in a
+// 64-bit host register. Every change wraps at 32 bits, so the register can
+// index guest memory as it stands, without a zero-extension at each use.
+class GuestReg {
+ public:
+  TARN_ALWAYS_INLINE GuestReg(uint32_t v) : v_(v) {}
+  TARN_ALWAYS_INLINE GuestReg& operator=(uint32_t v) {
+    v_ = v;
+    return *this;
+  }
+  TARN_ALWAYS_INLINE GuestReg& operator+=(uint32_t d) {
+    v_ = static_cast<uint32_t>(v_ + d);
+    return *this;
+  }
+  TARN_ALWAYS_INLINE GuestReg& operator-=(uint32_t d) {
+    v_ = static_cast<uint32_t>(v_ - d);
+    return *this;
+  }
+  TARN_ALWAYS_INLINE operator uint32_t() const { return static_cast<uint32_t>(v_); }
+  TARN_ALWAYS_INLINE uint64_t index() const { return v_; }
+
+ private:
+  uint64_t v_;
+};
+
+TARN_ALWAYS_INLINE uint32_t ld32(uint8_t* m, GuestReg r) {
+  uint32_t v;
+  std::memcpy(&v, m + r.index(), 4);
+  return v;
+}
+TARN_ALWAYS_INLINE void st32(uint8_t* m, GuestReg r, uint32_t v) { std::memcpy(m + r.index(), &v, 4); }
+// A register plus a small constant offset: past the top of the address space
+// it lands in the reservation's guard, which faults like any unmapped page.
+TARN_ALWAYS_INLINE uint32_t ld32(uint8_t* m, GuestReg r, uint32_t offset) {
+  uint32_t v;
+  std::memcpy(&v, m + r.index() + offset, 4);
+  return v;
+}
+TARN_ALWAYS_INLINE void st32(uint8_t* m, GuestReg r, uint32_t offset, uint32_t v) {
+  std::memcpy(m + r.index() + offset, &v, 4);
+}
 }  // namespace
 
 uint32_t Machine::interpret(bool startWithW) {
@@ -32,8 +74,10 @@ uint32_t Machine::interpret(bool startWithW) {
   }
 
   uint8_t* const m = memory_.base();
-  void* const* const routines = table;
-  uint32_t ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos;
+  void* const* routines = table;
+  asm("" : "+r"(routines));  // keep the table's address in a register
+  GuestReg ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp;
+  uint32_t tos = regs_.tos;
   uint32_t a = 0;  // the running routine's instruction, for the few that need it
   uint32_t t, u, v;
   uint32_t callbackX = 0, body = 0;
@@ -61,7 +105,7 @@ uint32_t Machine::interpret(bool startWithW) {
   } while (0)
 #define DROP1() (tos = ld32(m, sp), sp += 4)
 #define SECOND() ld32(m, sp)
-#define THIRD() ld32(m, sp + 4)
+#define THIRD() ld32(m, sp, 4)
 #define RPUSH(x)        \
   do {                  \
     rp -= 4;            \
@@ -91,17 +135,17 @@ r_docol:
   ip = w + 4;
   NEXT();
 r_docon:
-  PUSH(ld32(m, w + 4));
+  PUSH(ld32(m, w, 4));
   NEXT();
 r_dovar:
   PUSH(w + 4);
   NEXT();
 r_douser:
-  PUSH(ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w + 4));
+  PUSH(ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4));
   NEXT();
 r_dodoes:
   RPUSH(ip);
-  ip = ld32(m, w + 4);
+  ip = ld32(m, w, 4);
   PUSH(w + 8);
   NEXT();
 r_dokernel32:
@@ -209,7 +253,7 @@ enter_callback: {
   v = ld32(m, frame + 32);
   sp = frame - 256 - 12;
   st32(m, sp, t);
-  st32(m, sp + 4, u);
+  st32(m, sp, 4, u);
   st32(m, sp + 8, v);
   ip = body;
   NEXT();
@@ -250,7 +294,7 @@ r_xplusloop:
 loop_step:
   u = ld32(m, rp) + t;
   st32(m, rp, u);
-  if (((u - ld32(m, rp + 4)) ^ t) & 0x80000000u) {
+  if (((u - ld32(m, rp, 4)) ^ t) & 0x80000000u) {
     ip += ld32(m, ip);
   } else {
     rp += 8;
@@ -280,10 +324,10 @@ r_r:
   PUSH(ld32(m, rp));
   NEXT();
 r_j:
-  PUSH(ld32(m, rp + 8));
+  PUSH(ld32(m, rp, 8));
   NEXT();
 r_leave:
-  st32(m, rp + 4, ld32(m, rp));
+  st32(m, rp, 4, ld32(m, rp));
   NEXT();
 
   // ---- stack ------------------------------------------------------------------
@@ -306,14 +350,14 @@ r_swap:
   NEXT();
 r_rot:
   t = THIRD();
-  st32(m, sp + 4, SECOND());
+  st32(m, sp, 4, SECOND());
   st32(m, sp, tos);
   tos = t;
   NEXT();
 r_twodup:
   t = SECOND();
   sp -= 8;
-  st32(m, sp + 4, tos);
+  st32(m, sp, 4, tos);
   st32(m, sp, t);
   NEXT();
 r_tor:
@@ -373,7 +417,7 @@ r_twofetch:
 r_twostore:
   st32(m, tos, SECOND());
   st32(m, tos + 4, THIRD());
-  tos = ld32(m, sp + 8);
+  tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
 r_plusstore:
@@ -440,7 +484,7 @@ r_xor_:
   NEXT();
 r_dplus: {
   uint64_t d2 = (uint64_t{tos} << 32) | SECOND();
-  uint64_t d1 = (uint64_t{THIRD()} << 32) | ld32(m, sp + 8);
+  uint64_t d1 = (uint64_t{THIRD()} << 32) | ld32(m, sp, 8);
   uint64_t s = d1 + d2;
   sp += 8;
   st32(m, sp, static_cast<uint32_t>(s));
@@ -622,7 +666,7 @@ fill_block:
       for (uint32_t k = 0; k < u; ++k) st8(m, t + k, v);
     }
   }
-  tos = ld32(m, sp + 8);
+  tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
 r_cmove: {
@@ -631,7 +675,7 @@ r_cmove: {
   uint32_t k = 0;
   for (; k + 4 <= n; k += 4) st32(m, to + k, ld32(m, from + k));
   for (; k < n; ++k) st8(m, to + k, ld8(m, from + k));
-  tos = ld32(m, sp + 8);
+  tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
 }
@@ -663,7 +707,7 @@ r_enclose: {
     }
   }
   sp -= 8;
-  st32(m, sp + 4, n1);
+  st32(m, sp, 4, n1);
   st32(m, sp, n2);
   tos = n3;
   NEXT();
@@ -800,7 +844,7 @@ r_oneplusstore:
 
 bad_instruction:
   SYNC();
-  a = memory_.readable(w, 4) ? ld32(m, w) : w;
+  a = memory_.readable(w, 4) ? ld32(m, w) : static_cast<uint32_t>(w);
   throw MachineFault{FaultKind::instruction, a};
 
 #undef SYNC
