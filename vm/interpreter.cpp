@@ -63,7 +63,9 @@ TARN_ALWAYS_INLINE void st32(uint8_t* m, GuestReg r, uint32_t offset, uint32_t v
 }  // namespace
 
 uint32_t Machine::interpret(bool startWithW) {
-  static void* table[kRoutineLimit];
+  // Indexed by the high half of an instruction: numbers past the last
+  // routine lead to the fault like any other invalid instruction.
+  static void* table[0x10000];
   static bool ready = false;
   if (!ready) {
     for (auto& t : table) t = &&bad_instruction;
@@ -86,9 +88,9 @@ uint32_t Machine::interpret(bool startWithW) {
 #define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
 #define DISPATCH()                                                          \
   do {                                                                      \
-    uint32_t k_ = rotr16(ld32(m, ld32(m, w)) - kInstructionTag);            \
-    if (k_ >= kRoutineLimit) goto bad_instruction;                          \
-    goto* routines[k_];                                                     \
+    uint32_t i_ = ld32(m, ld32(m, w));                                      \
+    if (static_cast<uint16_t>(i_) != kInstructionTag) goto bad_instruction; \
+    goto* routines[i_ >> 16];                                               \
   } while (0)
 #define NEXT()         \
   do {                 \

@@ -153,9 +153,6 @@ enum class Routine : unsigned {
 #undef TARN_ROUTINE_ENUM
 };
 
-// One past the highest routine number: the size of the dispatch table.
-inline constexpr unsigned kRoutineLimit = 0x00A3;
-
 // The first two bytes of every instruction, read as a little-endian half word.
 inline constexpr unsigned kInstructionTag = 0x0B0F;
 
