@@ -2,6 +2,9 @@
 # Installs what building and testing Tarn needs on a Debian machine.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev)
+# The HEX tests and benchmark: gputils made the fixtures, srecord and
+# python3-intelhex read what the writer writes.
+packages+=(srecord python3-intelhex gputils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

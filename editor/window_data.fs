@@ -1,0 +1,72 @@
+\ What the editor's commands share about the main window: window-system
+\ constants, command identifiers, the handles of the window and its controls,
+\ and the record the Open command hands to the file dialog.
+
+DECIMAL
+
+\ Window-system constants, with their Win32 values.
+-16 CONSTANT GWL_STYLE
+32512 CONSTANT IDC_ARROW
+HEX
+0F0 CONSTANT BM_GETCHECK
+0F1 CONSTANT BM_SETCHECK
+3 CONSTANT BS_AUTOCHECKBOX
+8000 CONSTANT BS_FLAT
+7 CONSTANT BS_GROUPBOX
+0 CONSTANT BS_PUSHBUTTON
+80000000 CONSTANT CW_USEDEFAULT
+0CF CONSTANT EM_SETREADONLY
+800 CONSTANT ES_READONLY
+8 CONSTANT ES_UPPERCASE
+10000 CONSTANT WS_MAXIMIZEBOX
+0 CONSTANT MB_OK
+5 CONSTANT NULL_BRUSH
+2 CONSTANT OF_READWRITE
+1 CONSTANT SW_SHOWNORMAL
+1 CONSTANT TRANSPARENT
+111 CONSTANT WM_COMMAND
+138 CONSTANT WM_CTLCOLORSTATIC
+2 CONSTANT WM_DESTROY
+100 CONSTANT WM_KEYDOWN
+800000 CONSTANT WS_BORDER
+40000000 CONSTANT WS_CHILD
+8000000 CONSTANT WS_DISABLED
+0CF0000 CONSTANT WS_OVERLAPPEDWINDOW
+10000 CONSTANT WS_TABSTOP
+10000000 CONSTANT WS_VISIBLE
+DECIMAL
+
+\ Command identifiers of the menu items and the SAVE button.
+16 CONSTANT ID_OPEN
+17 CONSTANT ID_SAVE
+18 CONSTANT ID_EXIT
+
+\ Handles, filled at every start (hWnd by the window procedure).
+0 VARIABLE hWnd      \ the main window
+0 VARIABLE hMenu     \ the menu from the resource "M"
+16 ARRAY hCheck      \ ( i -- addr )  the slot check boxes
+16 ARRAY hKey        \ ( i -- addr )  the key fields
+0 VARIABLE hUA:      \ the UA label
+0 VARIABLE hUA       \ the UA field
+0 VARIABLE hSave     \ the SAVE button
+0 hCheck 64 ERASE  0 hKey 64 ERASE
+
+\ The fields of an OPENFILENAMEA record ( addr -- addr' ).
+0 4 -- lStructSize  4 -- hwndOwner  4 -- hInstance  4 -- lpstrFilter
+  4 -- lpstrCustomFilter  4 -- nMaxCustFilter  4 -- nFilterIndex
+  4 -- lpstrFile  4 -- nMaxFile  4 -- lpstrFileTitle  4 -- nMaxFileTitle
+  4 -- lpstrInitialDir  4 -- lpstrTitle  4 -- Flags
+  2 -- nFileOffset  2 -- nFileExtension  4 -- lpstrDefExt  4 -- lCustData
+  4 -- lpfnHook  4 -- lpTemplateName
+CONSTANT /OPENFILENAME  \ 76, the record's size
+
+\ OPENFILENAME ( -- addr )  the Open dialog's record: HEX files, a path
+\ buffer of 260 bytes (lpstrFile is set by the Open command), the file must
+\ exist, no read-only box; the filter text follows it as a counted string
+-CREATE OPENFILENAME  /OPENFILENAME ALLOT  OPENFILENAME /OPENFILENAME ERASE
+" Microchip HEX files (*.hex)" ",  0 C,
+" *.hex" COUNT HERE SWAP DUP ALLOT CMOVE  0 C, 0 C,
+/OPENFILENAME OPENFILENAME lStructSize !
+OPENFILENAME /OPENFILENAME + 1+ OPENFILENAME lpstrFilter !
+260 OPENFILENAME nMaxFile !
+HEX 1004 DECIMAL OPENFILENAME Flags !       \ OFN_FILEMUSTEXIST OFN_HIDEREADONLY
