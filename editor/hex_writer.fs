@@ -8,8 +8,12 @@ KERNEL32: SetEndOfFile
 \ CRLF ( -- addr )  the two bytes of a line end
 -CREATE CRLF  0D C, 0A C,
 
-\ >FILE ( addr len -- )  write to the file in hFile; the result is dropped
-: >FILE  hFile @ WRITE DROP ;
+\ FAILED ( -- addr )  nonzero when a call of the last WRITE-IMAGE failed: a
+\ short or failed write, the seek or the truncation
+0 VARIABLE FAILED
+
+\ >FILE ( addr len -- )  write to the file in hFile; a failure is kept in FAILED
+: >FILE  hFile @ WRITE IF 1 FAILED ! THEN ;
 
 \ A record is assembled above the digits that >H leaves below PAD and goes
 \ to the file with one write: a write call per piece (21 for a record of 16
@@ -49,11 +53,11 @@ KERNEL32: SetEndOfFile
 
 \ WRITE-IMAGE ( -- )  the whole image into the file in hFile from its start,
 \ in the layout of 1840?, ending with the end-of-file record and no line end;
-\ the file is cut off there. The EEPROM high bytes become 0. No failure is
-\ detected. The digits are hexadecimal whatever BASE holds.
+\ the file is cut off there. The EEPROM high bytes become 0. FAILED tells
+\ whether every call worked. The digits are hexadecimal whatever BASE holds.
 : WRITE-IMAGE
-  BASE @ >R HEX
-  0 0 hFile @ 0 SEEK 0= IF 2DROP THEN
+  BASE @ >R HEX  FAILED 0!
+  0 0 hFile @ 0 SEEK IF 1 FAILED ! ELSE 2DROP THEN
   EEPROM 200 + EEPROM 1+ DO 0 I C! 2 +LOOP
   0 ROM 4000 3FFF HEX>
   1840? @ IF
@@ -63,7 +67,7 @@ KERNEL32: SetEndOfFile
     4000 UID 8 3FFF HEX>  400E CONFIG 2 3FFF HEX>  4200 EEPROM 200 FF HEX>
   THEN
   " :00000001FF" COUNT >FILE
-  hFile @ SetEndOfFile DROP
+  hFile @ SetEndOfFile 0= IF 1 FAILED ! THEN
   R> BASE ! ;
 
 DECIMAL

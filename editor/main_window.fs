@@ -1,0 +1,100 @@
+\ The main window: its class, its controls, the window procedure and MAIN.
+
+HEX
+
+\ MENU ( -- addr )  the name of the menu resource: "M" and a NUL
+4D VARIABLE MENU
+
+\ TITLE ( -- addr )  the window's title, counted and NUL-terminated
+: TITLE  " Tarn-5100 Key Editor" ;
+
+\ msg ( -- addr )  the MSG record that GetMessageA fills, and room after it
+-CREATE msg  48 ALLOT  msg 48 ERASE
+
+0 VARIABLE hMain   \ the main window, the parent of the controls
+
+\ SLOT ( i -- )  a click on slot check box i: the box has toggled already;
+\ a slot switched off gets the 64 zeros and a read-only field
+: SLOT
+  >R 0 0 BM_GETCHECK R hCheck @ SendMessageA          ( state )
+  0= R Key-ON/OFF
+  IF ZKEY R hKey @ SetWindowTextA DROP THEN
+  R> DROP ;
+
+\ COMMAND ( wParam -- )  a menu command or a button click; the whole wParam
+\ is compared, so notifications of the edit fields do nothing
+: COMMAND
+  DUP ID_OPEN = IF DROP hWnd @ OPENFILENAME hwndOwner ! MENU-OPEN ;S THEN
+  DUP ID_SAVE = IF DROP MENU-SAVE ;S THEN
+  DUP ID_EXIT = IF DROP 0 PostQuitMessage DROP ;S THEN
+  DUP 10 U< IF SLOT ;S THEN
+  DROP ;
+
+\ WndProc ( lParam wParam message hWnd -- result )  the main window's
+\ procedure: every message stores its window into hWnd first
+CALL: WndProc
+  DUP hWnd !  SWAP                                   ( lParam wParam hWnd message )
+  CASE
+    WM_DESTROY OF 2DROP DROP 0 PostQuitMessage DROP 0 ENDOF
+    WM_COMMAND OF DROP SWAP DROP COMMAND 0 ENDOF
+    WM_CTLCOLORSTATIC OF
+      >R OVER hUA: @ = IF
+        TRANSPARENT SWAP SetBkMode 2DROP NULL_BRUSH GetStockObject R> DROP
+      ELSE R> WM_CTLCOLORSTATIC SWAP DefWindowProcA THEN
+    ENDOF
+    DUP >R SWAP DefWindowProcA R>
+  ENDCASE ;
+
+\ The fields of a WNDCLASSA record ( addr -- addr' ).
+0 4 -- style  4 -- lpfnWndProc  4 -- cbClsExtra  4 -- cbWndExtra  4 -- hInstance
+  4 -- hIcon  4 -- hCursor  4 -- hbrBackground  4 -- lpszMenuName  4 -- lpszClassName
+DROP
+
+\ wc ( -- addr )  the window class "Tarn-5100"; the class name follows the
+\ record as a counted, NUL-terminated text
+-CREATE wc  28 ALLOT  wc 28 ERASE
+" Tarn-5100" ",  0 C,
+4003 wc style !  ' WndProc wc lpfnWndProc !  400000 wc hInstance !
+0B wc hbrBackground !  wc 29 + wc lpszClassName !
+
+\ CHILD ( id height width y x style text class -- hwnd )  a control of the
+\ main window
+: CHILD
+  >R >R >R >R >R >R >R >R
+  0 400000 R> hMain @ R> R> R> R> R> R> R> 0 CreateWindowExA ;
+
+\ CONTROLS ( -- )  the 36 controls, in the order the Tab key goes through them
+: CONTROLS
+  10 0 DO
+    I 10 20 I 12 * 11 + 10 58018003 I >H 1+ " BUTTON" 1+ CHILD I hCheck !
+    0 10 290 I 12 * 11 + 32 50800808 ZKEY " EDIT" 1+ CHILD I hKey !
+  LOOP
+  0 138 2C4 0 7 50000007 0 " BUTTON" 1+ CHILD DROP
+  0 10 1D 146 10 50000000 " UA :" 1+ " STATIC" 1+ CHILD hUA: !
+  0 10 6A 146 32 50800808 " 00000000" 1+ " EDIT" 1+ CHILD hUA !
+  ID_SAVE 20 54 13E 270 58010000 " SAVE" 1+ " BUTTON" 1+ CHILD hSave ! ;
+
+\ MESSAGES ( -- )  the message loop; a Tab key-down goes to IsDialogMessageA
+\ and nowhere else
+: MESSAGES
+  BEGIN 0 0 0 msg GetMessageA WHILE
+    msg CELL+ @ WM_KEYDOWN =  msg 8 + @ 9 =  AND IF
+      msg hMain @ IsDialogMessageA DROP
+    ELSE
+      msg TranslateMessage DROP  msg DispatchMessageA DROP
+    THEN
+  REPEAT ;
+
+\ MAIN ( -- )  the start word of the editor: never returns
+: MAIN
+  BIND-WINDOWS  HEX
+  TITLE 1+ wc 29 + FindWindowA -DUP IF SetForegroundWindow BYE THEN
+  BUFFERS
+  IDC_ARROW 0 LoadCursorA wc hCursor !  wc RegisterClassA DROP
+  MENU 400000 LoadMenuA hMenu !
+  0 400000 hMenu @ 0 19D 2E2 CW_USEDEFAULT CW_USEDEFAULT 0CE0000
+  TITLE 1+ wc 29 + 0 CreateWindowExA hMain !
+  SW_SHOWNORMAL hMain @ ShowWindow DROP
+  CONTROLS  MESSAGES  0 BYE ;
+
+DECIMAL
