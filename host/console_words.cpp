@@ -15,7 +15,8 @@ uint32_t originCell(GuestMemory& m, uint32_t offset) { return m.read32(layout::k
 void Machine::ekey() {
   uint32_t in = originCell(memory_, layout::origin::stdinHandle);
   uint32_t con = originCell(memory_, layout::origin::consoleHandle);
-  if (kernel32_.getFileSize(in, nullptr) != 0xFFFFFFFF) {
+  // The same answer as GetFileSize's failure test, without a system call per key.
+  if (kernel32_.answersSize(in)) {
     for (;;) {
       uint8_t byte = 0;
       uint32_t got = 0;

@@ -1,6 +1,7 @@
 #include "host/kernel32.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,10 +43,13 @@ Kernel32::Kernel32(GuestMemory& memory, const HostLibraries& libraries, ProcessS
       kind = Kind::terminal;
     }
     stdHandles_[i] = add({fds[i], kind, false});
+    if (i == 0) bufferIn_ = kind == Kind::file || kind == Kind::pipe;
+    if (i == 1) bufferOut_ = kind != Kind::terminal;
   }
 }
 
 Kernel32::~Kernel32() {
+  flush();
   for (auto& [value, h] : handles_) {
     if (h.owned && h.fd >= 0) ::close(h.fd);
   }
@@ -58,6 +62,11 @@ void Kernel32::setProcess(std::string modulePath, const std::string& commandLine
   commandLine_ = layout::kHostData;
   std::string text = commandLine.substr(0, layout::kHostDataSize - 1);
   memory_.write(commandLine_, text.c_str(), static_cast<uint32_t>(text.size() + 1));
+}
+
+void Kernel32::flush() {
+  if (out_.empty()) return;
+  if (Handle* h = find(stdHandles_[1])) out_.flush(h->fd);
 }
 
 Kernel32::Handle* Kernel32::find(uint32_t handle) {
@@ -171,6 +180,17 @@ bool Kernel32::readFile(uint32_t handle, void* buffer, uint32_t count, uint32_t&
   got = 0;
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
+  if (bufferedIn(handle) && count > 0) {
+    if (in_.available() == 0) {
+      // About to wait for input that is not there yet: show the output first.
+      pollfd p{h->fd, POLLIN, 0};
+      if (h->kind != Kind::file && poll(&p, 1, 0) <= 0) flush();
+      if (in_.fill(h->fd) < 0) return fail(errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno));
+    }
+    got = in_.take(buffer, count);
+    return true;
+  }
+  if (h->kind != Kind::file) flush();
   for (;;) {
     ssize_t n = ::read(h->fd, buffer, count);
     if (n >= 0) {
@@ -193,6 +213,13 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
   put = 0;
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
+  if (bufferedOut(handle)) {
+    out_.add(buffer, count);
+    if (out_.full()) flush();
+    put = count;
+    return true;
+  }
+  flush();
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (put < count) {
     ssize_t n = ::write(h->fd, p + put, count - put);
@@ -217,11 +244,11 @@ bool Kernel32::writeFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_
     put = 0;
     return fail(ERROR_NOACCESS);
   }
-  std::vector<uint8_t> copy = memory_.bytes(buffer, count);
-  return writeFile(handle, copy.data(), count, put);
+  return writeFile(handle, memory_.base() + buffer, count, put);
 }
 
 uint32_t Kernel32::getFileSize(uint32_t handle, uint32_t* high) {
+  if (bufferedOut(handle)) flush();
   Handle* h = find(handle);
   if (!h) {
     lastError_ = ERROR_INVALID_HANDLE;
@@ -239,6 +266,11 @@ uint32_t Kernel32::getFileSize(uint32_t handle, uint32_t* high) {
   return static_cast<uint32_t>(size);
 }
 
+bool Kernel32::answersSize(uint32_t handle) {
+  Handle* h = find(handle);
+  return h && h->kind != Kind::terminal && h->kind != Kind::console;
+}
+
 uint32_t Kernel32::setFilePointer(uint32_t handle, uint32_t low, uint32_t* high, uint32_t method) {
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) {
@@ -251,6 +283,12 @@ uint32_t Kernel32::setFilePointer(uint32_t handle, uint32_t low, uint32_t* high,
   }
   int64_t distance = high ? static_cast<int64_t>((uint64_t{*high} << 32) | low)
                           : static_cast<int64_t>(static_cast<int32_t>(low));
+  if (bufferedOut(handle)) flush();
+  if (bufferedIn(handle)) {
+    // The position the program sees is behind the descriptor's by what was read ahead.
+    if (method == 1) distance -= in_.available();
+    in_.discard();
+  }
   const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (method == 0 && distance < 0) {
     lastError_ = ERROR_NEGATIVE_SEEK;
@@ -269,6 +307,7 @@ uint32_t Kernel32::setFilePointer(uint32_t handle, uint32_t low, uint32_t* high,
 }
 
 bool Kernel32::setEndOfFile(uint32_t handle) {
+  if (bufferedOut(handle)) flush();
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
   off_t at = lseek(h->fd, 0, SEEK_CUR);
@@ -277,6 +316,8 @@ bool Kernel32::setEndOfFile(uint32_t handle) {
 }
 
 bool Kernel32::closeHandle(uint32_t handle) {
+  if (bufferedOut(handle)) flush();
+  if (bufferedIn(handle)) in_.discard();
   auto it = handles_.find(handle);
   if (it == handles_.end()) return fail(ERROR_INVALID_HANDLE);
   Handle h = it->second;
@@ -338,6 +379,7 @@ bool Kernel32::peekConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32
 }
 
 bool Kernel32::readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32_t& got) {
+  flush();
   ConsoleInput* c = console(handle);
   got = 0;
   if (!c) return fail(ERROR_INVALID_HANDLE);

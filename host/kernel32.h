@@ -13,6 +13,7 @@
 
 #include "host/console_input.h"
 #include "host/library.h"
+#include "host/stream_buffers.h"
 #include "vm/guest_memory.h"
 
 namespace tarn {
@@ -54,6 +55,9 @@ class Kernel32 {
   bool writeFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& put);
   bool writeFile(uint32_t handle, const void* buffer, uint32_t count, uint32_t& put);
   uint32_t getFileSize(uint32_t handle, uint32_t* high);
+  // Whether GetFileSize on the handle succeeds, without asking the system:
+  // the handle names a disk file, a pipe or another device, not a terminal.
+  bool answersSize(uint32_t handle);
   uint32_t setFilePointer(uint32_t handle, uint32_t low, uint32_t* high, uint32_t method);
   bool setEndOfFile(uint32_t handle);
   bool closeHandle(uint32_t handle);
@@ -65,6 +69,10 @@ class Kernel32 {
   bool consoleEvents(uint32_t handle, uint32_t& count);
   bool peekConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32_t& got);
   bool readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32_t& got);
+
+  // Writes out what standard output still holds (before the machine's own
+  // reports on standard error, and at the end of the process).
+  void flush();
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
@@ -90,6 +98,8 @@ class Kernel32 {
     return 0;
   }
   uint32_t openConsole();
+  bool bufferedOut(uint32_t handle) const { return bufferOut_ && handle == stdHandles_[1]; }
+  bool bufferedIn(uint32_t handle) const { return bufferIn_ && handle == stdHandles_[0]; }
 
   GuestMemory& memory_;
   const HostLibraries& libraries_;
@@ -97,6 +107,10 @@ class Kernel32 {
   std::map<uint32_t, Handle> handles_;
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
+  bool bufferOut_ = false;  // standard output is no terminal: collect it
+  bool bufferIn_ = false;   // standard input is a file or a pipe: read ahead
+  OutputBuffer out_;
+  ReadAhead in_;
   std::shared_ptr<ConsoleInput> console_;
   bool consoleAllowed_ = true;
   uint32_t lastError_ = 0;

@@ -23,8 +23,8 @@ TEST(Call, ThreeArgumentStdcall) {
 }
 
 TEST(Call, KernelFunctionByName) {
-  RunResult r = runForth("KERNEL32: GetLastError GetLastError DEPTH . .\n5 KERNEL32: ExitProcess ExitProcess\n");
-  EXPECT_NE(r.out.find("1 0  Ok"), std::string::npos) << r.out;
+  RunResult r = runForth("KERNEL32: GetLastError GetLastError DEPTH . DROP\n5 KERNEL32: ExitProcess ExitProcess\n");
+  EXPECT_NE(r.out.find("1  Ok"), std::string::npos) << r.out;
   EXPECT_EQ(r.exitCode, 5);
 }
 

@@ -65,8 +65,10 @@ int Machine::run() {
   try {
     enter();
   } catch (const ProcessExit& e) {
+    kernel32_.flush();
     return static_cast<int>(e.code);
   }
+  kernel32_.flush();
   return 0;
 }
 
@@ -148,6 +150,7 @@ void Machine::enter() {
   } catch (const MachineFault&) {
   }
   if (word != instructionWord(Routine::startup)) {
+    kernel32_.flush();
     report(kernel32_.errorStream(), describe({FaultKind::instruction, at}));
     throw ProcessExit{kFaultExitCode};
   }
@@ -241,6 +244,7 @@ void Machine::recover(const MachineFault& fault) {
       // The user area itself is gone: nothing left to recover into.
     }
   }
+  kernel32_.flush();
   report(kernel32_.errorStream(), describe(fault));
   throw ProcessExit{kFaultExitCode};
 }
