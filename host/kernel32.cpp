@@ -402,7 +402,10 @@ void putCell(Machine& m, addr_t at, uint32_t v) {
 uint32_t exitProcess(Machine&, const Args& a) { throw ProcessExit{a[0]}; }
 
 uint32_t loadLibraryA(Machine& m, const Args& a) {
-  return k32(m).loadLibrary(m.memory().cString(a[0], 4096));
+  uint32_t module = k32(m).loadLibrary(m.memory().cString(a[0], 4096));
+  const Library* lib = m.libraries().library(module);
+  if (lib && lib->onLoad) lib->onLoad(m);
+  return module;
 }
 
 uint32_t getProcAddress(Machine& m, const Args& a) { return k32(m).getProcAddress(a[0], a[1]); }

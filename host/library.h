@@ -39,6 +39,9 @@ struct Export {
 struct Library {
   const char* name;
   std::span<const Export> exports;
+  // Called when LoadLibraryA loads the library (the window libraries start
+  // Qt here); may end the process.
+  void (*onLoad)(Machine&) = nullptr;
 };
 
 // The libraries a machine offers, and the guest addresses of their functions.

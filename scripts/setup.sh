@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Tarn needs on a Debian machine.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev)
+packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
 # The HEX tests and benchmark: gputils made the fixtures, srecord and
 # python3-intelhex read what the writer writes.
 packages+=(srecord python3-intelhex gputils)

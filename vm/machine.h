@@ -14,6 +14,13 @@
 
 namespace tarn {
 
+// State that host libraries keep per machine, made on first use (the
+// window system: its windows, classes and message queue).
+class HostState {
+ public:
+  virtual ~HostState() = default;
+};
+
 struct MachineOptions {
   std::string imagePath;
   std::vector<std::string> arguments;
@@ -58,6 +65,9 @@ class Machine {
 
   uint32_t userPointer() const;
 
+  // The window libraries' state; empty until a window library starts.
+  std::unique_ptr<HostState>& windowState() { return windowState_; }
+
  private:
   void load();
   void enter();
@@ -100,6 +110,8 @@ class Machine {
   int hostDepth_ = 0;
   uint32_t hostFrame_ = 0;
   int faultsInRow_ = 0;
+  // Last, so that it goes first: windows before the memory they refer to.
+  std::unique_ptr<HostState> windowState_;
 };
 
 }  // namespace tarn

@@ -1,0 +1,269 @@
+\ A small windowed program for the tests of the window libraries: a window
+\ of its own class with the menu "T" from its resources, a check box, two
+\ edits, buttons, a group box and a label; it logs what it receives, one
+\ line per event, to standard output. The command line picks the mode:
+\ nothing, the test window; S, a window that waits to be raised and quits
+\ when it is; F, find that window, raise it, and end; N, a message loop
+\ with no window at all.
+
+DECIMAL
+
+KERNEL32: LoadLibraryA
+API: CreateWindowExA   API: DefWindowProcA   API: DispatchMessageA
+API: EnableMenuItem    API: EnableWindow     API: FindWindowA
+API: GetMessageA       API: GetWindowTextA   API: IsDialogMessageA
+API: LoadCursorA       API: LoadMenuA        API: MessageBoxA
+API: PostQuitMessage   API: RegisterClassA   API: SendMessageA
+API: SetForegroundWindow  API: SetWindowTextA  API: SetWindowLongA
+API: ShowWindow        API: TranslateMessage
+API: GetStockObject    API: SetBkMode
+API: GetOpenFileNameA  API: CommDlgExtendedError
+
+\ Win32 values.
+1 CONSTANT WM_CREATE        2 CONSTANT WM_DESTROY      5 CONSTANT WM_SIZE
+16 CONSTANT WM_CLOSE        129 CONSTANT WM_NCCREATE   256 CONSTANT WM_KEYDOWN
+257 CONSTANT WM_KEYUP       258 CONSTANT WM_CHAR       273 CONSTANT WM_COMMAND
+274 CONSTANT WM_SYSCOMMAND  307 CONSTANT WM_CTLCOLOREDIT
+312 CONSTANT WM_CTLCOLORSTATIC
+240 CONSTANT BM_GETCHECK    241 CONSTANT BM_SETCHECK   207 CONSTANT EM_SETREADONLY
+-16 CONSTANT GWL_STYLE      5 CONSTANT NULL_BRUSH      1 CONSTANT TRANSPARENT
+32512 CONSTANT IDC_ARROW    1 CONSTANT SW_SHOWNORMAL   6 CONSTANT SW_MINIMIZE
+1 CONSTANT MF_GRAYED        0 CONSTANT MF_ENABLED
+HEX
+400000 CONSTANT IMAGE       80000000 CONSTANT CW_USEDEFAULT
+00CE0000 CONSTANT MAIN-STYLE
+50018003 CONSTANT CHECK-STYLE   \ child, visible, tab stop, flat auto check box
+50810008 CONSTANT KEY-TAB       \ child, visible, border, upper case, tab stop
+50800008 CONSTANT KEY-NOTAB     \ the same without the tab stop
+50800800 CONSTANT RO-STYLE      \ child, visible, border, read-only
+58010000 CONSTANT SAVE-STYLE    \ child, visible, disabled, tab stop push button
+50000007 CONSTANT GROUP-STYLE   \ child, visible, group box
+50000000 CONSTANT LABEL-STYLE   \ child, visible
+50010000 CONSTANT GO-STYLE      \ child, visible, tab stop push button
+DECIMAL
+
+\ Command ids: the check box, the menu items, the buttons.
+1 CONSTANT ID_CHECK   16 CONSTANT ID_OPEN   17 CONSTANT ID_SAVE  18 CONSTANT ID_EXIT
+19 CONSTANT ID_MESSAGE  20 CONSTANT ID_TEXT  21 CONSTANT ID_SMALL  22 CONSTANT ID_GO
+23 CONSTANT ID_BYE     \ no item: a command the tests post, ending the process at once
+
+\ Handles.
+0 VARIABLE hWnd   0 VARIABLE hMain   0 VARIABLE hMenu   0 VARIABLE hCheck
+0 VARIABLE hKey   0 VARIABLE hRO     0 VARIABLE hSave   0 VARIABLE hLabel
+0 VARIABLE hUA    0 VARIABLE hGo     0 VARIABLE MINIMIZED
+
+\ Records: the MSG, the window class, the open-file record and its path.
+0 VARIABLE msg  68 ALLOT
+0 VARIABLE wc   36 ALLOT
+0 VARIABLE OFN  72 ALLOT   OFN 76 ERASE
+0 VARIABLE PATH 256 ALLOT
+0 VARIABLE TBUF 28 ALLOT
+
+\ TEXT, ( addr -- )  a counted string's characters and a NUL into the dictionary
+: TEXT,  COUNT HERE SWAP DUP ALLOT CMOVE 0 C, ;
+0 VARIABLE FILTER -4 ALLOT
+" Microchip HEX files (*.hex)" TEXT,  " *.hex" TEXT,  0 C,
+
+\ W, ( n -- )  a 16-bit value, low byte first
+: W,  DUP C, 256 / C, ;
+\ W$, ( addr -- )  a counted string as 16-bit characters and a 16-bit NUL
+: W$,  COUNT 0 DO DUP I + C@ W, LOOP DROP 0 W, ;
+
+\ The resource block: one menu named "T", on a 512-byte boundary so that
+\ the saved image's resource section starts with it.
+0 VARIABLE RSRC
+HERE 511 + -512 AND HERE - ALLOT  HERE RSRC !
+0 , 0 , 0 W, 0 W, 0 W, 1 W,                 \ root: one entry by number
+4 , HEX 80000018 , DECIMAL                  \ menus, at 18
+0 , 0 , 0 W, 0 W, 1 W, 0 W,                 \ menus: one entry by name
+HEX 80000058 , 80000030 , DECIMAL           \ the name at 58, languages at 30
+0 , 0 , 0 W, 0 W, 0 W, 1 W,                 \ languages: one
+0 , 72 ,                                    \ language 0, its data entry at 48
+HEX 101060 , DECIMAL 0 , 0 , 0 ,            \ the data: address, size (below)
+1 W, 84 W, 0 ,                              \ the name "T"
+0 W, 0 W,                                   \ the menu template
+16 W, " &File" W$,
+   0 W, 16 W, " &Open" W$,
+   1 W, 17 W, " &Save" W$,                  \ grayed
+   0 W, 0 W, 0 W,                           \ a separator
+ 128 W, 18 W, " &Exit" W$,
+144 W, " &Test" W$,
+   0 W, 19 W, " &Message" W$,
+   0 W, 20 W, " &Text" W$,
+ 128 W, 21 W, " Small &open" W$,
+HERE RSRC @ - 96 - RSRC @ 76 + !
+RSRC @ HERE RSRC @ - .rsrc
+
+\ .Z ( addr -- )  type a NUL-terminated text
+: .Z  BEGIN DUP C@ -DUP WHILE EMIT 1+ REPEAT DROP ;
+
+: CHECKED ( -- )  \ a click on the check box: its state decides the key field
+  0 0 BM_GETCHECK hCheck @ SendMessageA DUP CR ." CHECK " U.
+  IF   0 0 EM_SETREADONLY hKey @ SendMessageA DROP
+       KEY-TAB GWL_STYLE hKey @ SetWindowLongA CR ." OLDSTYLE " U.
+  ELSE " 0000" 1+ hKey @ SetWindowTextA CR ." SETTEXT " U.
+       0 1 EM_SETREADONLY hKey @ SendMessageA DROP
+       KEY-NOTAB GWL_STYLE hKey @ SetWindowLongA CR ." OLDSTYLE " U.
+  THEN ;
+
+: OPEN ( n -- )  \ the open dialog with a path buffer of n bytes
+  0 PATH !  76 OFN !  hMain @ OFN 4 + !  FILTER OFN 12 + !
+  PATH OFN 28 + !  OFN 32 + !  4100 OFN 52 + !  \ OFN_FILEMUSTEXIST OFN_HIDEREADONLY
+  OFN GetOpenFileNameA DUP CR ." OPEN " U.
+  IF PATH .Z ELSE PATH W@ U. THEN  ."  ERR " CommDlgExtendedError U. ;
+
+: GT ( n -- )  \ GetWindowTextA of the key field into n bytes of TBUF
+  TBUF 20 88 FILL  0 TBUF 20 + C!
+  DUP TBUF hKey @ GetWindowTextA CR ." TEXT " SWAP U. U. TBUF .Z ;
+
+: TEXTS ( -- )  \ GetWindowTextA into buffers of every size around the text's
+  " ABCDEFGH" 1+ hKey @ SetWindowTextA DROP
+  0 GT 1 GT 3 GT 8 GT 9 GT 100 GT
+  10 TBUF 12345 GetWindowTextA CR ." TEXTBAD " U. TBUF C@ U.
+  30 TBUF hMain @ GetWindowTextA CR ." TITLE " U. TBUF .Z ;
+
+: GO ( -- )  \ enable the SAVE button and the Save item: both report what they were
+  1 hSave @ EnableWindow CR ." ENABLE " U.
+  MF_ENABLED ID_SAVE hMenu @ EnableMenuItem CR ." MENU " U. ;
+
+: COMMAND ( lParam wParam -- )  \ log every WM_COMMAND, then act on the known ids
+  CR ." CMD " DUP U. OVER U. SWAP DROP
+  CASE
+    ID_CHECK OF CHECKED ENDOF
+    ID_OPEN OF 260 OPEN ENDOF
+    ID_SMALL OF 4 OPEN ENDOF
+    ID_SAVE OF CR ." SAVE" ENDOF
+    ID_EXIT OF 5 PostQuitMessage DROP ENDOF
+    ID_MESSAGE OF 0 0 " Hello" 1+ hMain @ MessageBoxA CR ." MB " U. ENDOF
+    ID_TEXT OF TEXTS ENDOF
+    ID_GO OF GO ENDOF
+    ID_BYE OF CR ." BYE" 17 BYE ENDOF
+  ENDCASE ;
+
+: CTLSTATIC ( lParam wParam msg hWnd -- r )  \ the label is transparent
+  >R >R OVER CR ." CTLSTATIC " U.
+  OVER hLabel @ = IF
+    R> R> DROP DROP  TRANSPARENT SWAP SetBkMode DROP DROP  NULL_BRUSH GetStockObject
+  ELSE R> R> DefWindowProcA THEN ;
+
+: SIZED ( lParam wParam -- )  \ minimized, then restored: the raise arrived
+  CR ." SIZE " DUP U. OVER U.
+  DUP 1 = IF 1 MINIMIZED ! THEN
+  0= MINIMIZED @ AND IF CR ." RESTORED" 9 PostQuitMessage DROP THEN DROP ;
+
+CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every message
+  DUP hWnd !
+  OVER CASE
+    WM_NCCREATE OF CR ." NCCREATE " DUP U. DefWindowProcA ENDOF
+    WM_CREATE OF CR ." CREATE " U. DROP DROP DROP 0 ENDOF
+    WM_COMMAND OF DROP DROP COMMAND 0 ENDOF
+    WM_CTLCOLORSTATIC OF CTLSTATIC ENDOF
+    WM_CTLCOLOREDIT OF >R >R OVER CR ." CTLEDIT " U. R> R> DefWindowProcA ENDOF
+    WM_SIZE OF DROP DROP SIZED 0 ENDOF
+    WM_SYSCOMMAND OF CR ." SYSCOMMAND " >R >R DUP U. R> R> DefWindowProcA ENDOF
+    WM_CLOSE OF CR ." CLOSE" DefWindowProcA ENDOF
+    WM_DESTROY OF CR ." DESTROY" DROP DROP DROP DROP 0 PostQuitMessage DROP 0 ENDOF
+    DROP DefWindowProcA DUP
+  ENDCASE ;
+
+\ BIND ( -- )  the window functions, by name
+: BIND
+  " USER32" 1+ LoadLibraryA
+  DUP ' CreateWindowExA (API:)  DUP ' DefWindowProcA (API:)
+  DUP ' DispatchMessageA (API:) DUP ' EnableMenuItem (API:)
+  DUP ' EnableWindow (API:)     DUP ' FindWindowA (API:)
+  DUP ' GetMessageA (API:)      DUP ' GetWindowTextA (API:)
+  DUP ' IsDialogMessageA (API:) DUP ' LoadCursorA (API:)
+  DUP ' LoadMenuA (API:)        DUP ' MessageBoxA (API:)
+  DUP ' PostQuitMessage (API:)  DUP ' RegisterClassA (API:)
+  DUP ' SendMessageA (API:)     DUP ' SetForegroundWindow (API:)
+  DUP ' SetWindowTextA (API:)   DUP ' SetWindowLongA (API:)
+  DUP ' ShowWindow (API:)       ' TranslateMessage (API:)
+  " GDI32" 1+ LoadLibraryA DUP ' GetStockObject (API:) ' SetBkMode (API:)
+  " COMDLG32" 1+ LoadLibraryA DUP ' GetOpenFileNameA (API:)
+  ' CommDlgExtendedError (API:) ;
+
+: CLASS ( -- )
+  16387 wc !  ' WndProc wc 4 + !  0 wc 8 + !  0 wc 12 + !
+  IMAGE wc 16 + !  0 wc 20 + !  IDC_ARROW 0 LoadCursorA wc 24 + !
+  11 wc 28 + !  0 wc 32 + !  " TarnTest" 1+ wc 36 + !
+  wc RegisterClassA CR ." CLASS " U. ;
+
+\ The arguments of a window being made, kept while they are laid out.
+0 VARIABLE CTEXT  0 VARIABLE CCLASS  0 VARIABLE CSTYLE  0 VARIABLE CID
+0 VARIABLE CX  0 VARIABLE CY  0 VARIABLE CW  0 VARIABLE CH  0 VARIABLE CPARENT
+
+\ MAKE ( -- hwnd )  CreateWindowExA with the arguments kept above
+: MAKE  0 IMAGE CID @ CPARENT @ CH @ CW @ CY @ CX @ CSTYLE @ CTEXT @ CCLASS @ 0
+  CreateWindowExA ;
+
+: TOP ( title class menu -- hwnd )  \ a window of the class, 738 x 413
+  CID ! CCLASS ! CTEXT !  MAIN-STYLE CSTYLE !  0 CPARENT !
+  CW_USEDEFAULT CX !  CW_USEDEFAULT CY !  738 CW !  413 CH !  MAKE ;
+
+: CONTROL ( text class style x y w h id -- hwnd )  \ a child of the main window
+  CID ! CH ! CW ! CY ! CX ! CSTYLE ! CCLASS ! CTEXT !  hMain @ CPARENT !  MAKE ;
+
+: CONTROLS ( -- )
+  " 1" 1+ " BUTTON" 1+ CHECK-STYLE 16 17 32 16 ID_CHECK CONTROL hCheck !
+  " 0000" 1+ " EDIT" 1+ KEY-TAB 50 17 656 16 0 CONTROL hKey !
+  " READONLY" 1+ " EDIT" 1+ RO-STYLE 50 35 656 16 0 CONTROL hRO !
+  " SAVE" 1+ " BUTTON" 1+ SAVE-STYLE 624 318 84 32 ID_SAVE CONTROL hSave !
+  0 " BUTTON" 1+ GROUP-STYLE 7 0 708 312 0 CONTROL DROP
+  " UA :" 1+ " STATIC" 1+ LABEL-STYLE 16 326 29 16 0 CONTROL hLabel !
+  " 00000000" 1+ " EDIT" 1+ KEY-TAB 50 326 106 16 0 CONTROL hUA !
+  " GO" 1+ " BUTTON" 1+ GO-STYLE 500 318 84 32 ID_GO CONTROL hGo !
+  0 1 BM_SETCHECK hCheck @ SendMessageA DROP ;
+
+\ PUMP ( -- )  the message loop: Tab key-downs go to IsDialogMessageA only
+: PUMP
+  BEGIN 0 0 0 msg GetMessageA WHILE
+    msg CELL+ @ DUP WM_KEYDOWN = SWAP DUP WM_KEYUP = SWAP WM_CHAR = OR OR
+    IF CR ." KEY " msg CELL+ @ U. msg 8 + @ U. THEN
+    msg CELL+ @ WM_KEYDOWN = msg 8 + @ 9 = AND
+    IF msg hMain @ IsDialogMessageA DROP
+    ELSE msg TranslateMessage DROP msg DispatchMessageA DROP THEN
+  REPEAT
+  CR ." QUIT " msg 8 + @ U. ;
+
+: MENUS ( -- )
+  " T" 1+ IMAGE LoadMenuA DUP hMenu ! CR ." MENU " 0= 0= U.
+  " NOPE" 1+ IMAGE LoadMenuA CR ." NOMENU " U.
+  MF_ENABLED ID_SAVE hMenu @ EnableMenuItem
+  MF_GRAYED ID_SAVE hMenu @ EnableMenuItem
+  MF_GRAYED ID_SAVE hMenu @ EnableMenuItem
+  MF_GRAYED 99 hMenu @ EnableMenuItem CR ." ITEMS " U. U. U. U. ;
+
+: WINDOW ( -- )  \ the test window
+  CLASS MENUS
+  " Window test" 1+ " TarnTest" 1+ hMenu @ TOP DUP hMain !
+  CR ." CREATED " U. hWnd @ U.
+  SW_SHOWNORMAL hMain @ ShowWindow DROP
+  CONTROLS CR ." READY" PUMP ;
+
+: SINGLE ( -- )  \ a window that quits once it was raised from its minimized state
+  CLASS
+  " Single" 1+ " TarnTest" 1+ 0 TOP hMain !
+  SW_SHOWNORMAL hMain @ ShowWindow DROP
+  SW_MINIMIZE hMain @ ShowWindow DROP
+  CR ." READY" PUMP ;
+
+: FIND ( -- )  \ the window of another process, by class and title
+  " Single" 1+ " TarnTest" 1+ FindWindowA
+  CR ." FIND " DUP 0= 0= U.
+  " SINGLE" 1+ " tarntest" 1+ FindWindowA 0= 0= U.
+  " Other" 1+ " TarnTest" 1+ FindWindowA U.
+  0 " TarnTest" 1+ FindWindowA 0= 0= U.
+  0 " Nope" 1+ FindWindowA U.
+  -DUP IF SetForegroundWindow CR ." RAISED " U. THEN ;
+
+\ MODE ( -- c )  the first character of the command line, 0 when none
+: MODE  CMD-LINE COUNT
+  BEGIN DUP IF OVER C@ BL = ELSE 0 THEN WHILE 1- SWAP 1+ SWAP REPEAT
+  IF C@ ELSE DROP 0 THEN ;
+
+: RUN ( -- )
+  BIND HEX CR ." START"
+  MODE DUP 83 = IF DROP SINGLE ELSE DUP 78 = IF DROP PUMP
+  ELSE 70 = IF FIND ELSE WINDOW THEN THEN THEN
+  CR 0 BYE ;
