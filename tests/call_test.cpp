@@ -7,18 +7,8 @@
 namespace tarn::test {
 namespace {
 
-RunResult withTestLibrary(const std::string& text) {
-  RunOptions o;
-  o.libraries = {&testLibrary()};
-  return runForth(text, o);
-}
-
-const char* kBind =
-    "KERNEL32: LoadLibraryA KERNEL32: GetProcAddress\n"
-    ": FN ( name -- addr ) 1+ \" TESTLIB\" 1+ LoadLibraryA GetProcAddress ;\n";
-
 TEST(Call, ThreeArgumentStdcall) {
-  RunResult r = withTestLibrary(std::string(kBind) + "7 30 20 10 \" Sub3\" FN CALL . . DEPTH .\n");
+  RunResult r = withTestLibrary(std::string(kBindTestLibrary) + "7 30 20 10 \" Sub3\" FN CALL . . DEPTH .\n");
   EXPECT_NE(r.out.find("60 7 0  Ok"), std::string::npos) << r.out;
 }
 

@@ -7,16 +7,6 @@
 namespace tarn::test {
 namespace {
 
-RunResult withTestLibrary(const std::string& text) {
-  RunOptions o;
-  o.libraries = {&testLibrary()};
-  return runForth(text, o);
-}
-
-const char* kBind =
-    "KERNEL32: LoadLibraryA KERNEL32: GetProcAddress\n"
-    ": FN ( name -- addr ) 1+ \" TESTLIB\" 1+ LoadLibraryA GetProcAddress ;\n";
-
 TEST(Callback, FromThreadedCodeLeavesOneCell) {
   // The body sees ( a4 a3 a2 a1 ) with a1 on top; only its top cell returns.
   EXPECT_EQ(said("CALL: CB 1000 * + 1000 * + 1000 * + ; 99 4 3 2 1 CB . . DEPTH ."),
@@ -30,7 +20,7 @@ TEST(Callback, ParameterFieldIsANativeCall) {
 }
 
 TEST(Callback, FromTheHost) {
-  RunResult r = withTestLibrary(std::string(kBind) +
+  RunResult r = withTestLibrary(std::string(kBindTestLibrary) +
       "CALL: CB 1000 * + 1000 * + 1000 * + ;\n"
       "5 4 3 2 1 ' CB \" Call4\" FN CALL . . DEPTH .\n");
   EXPECT_NE(r.out.find("1002003004 5 0  Ok"), std::string::npos) << r.out;
@@ -39,7 +29,7 @@ TEST(Callback, FromTheHost) {
 TEST(Callback, NestedThroughTheHost) {
   // A callback that calls itself back through the host until its count runs
   // out: each level returns to the right place with its own result.
-  RunResult r = withTestLibrary(std::string(kBind) +
+  RunResult r = withTestLibrary(std::string(kBindTestLibrary) +
       "\" Call4\" FN CONSTANT CALL4  \" Depth\" FN CONSTANT DEPTH'\n"
       "0 VARIABLE 'REC\n"
       "CALL: REC ( 0 0 0 n -- r ) -DUP IF 0 0 ROT 0 SWAP 1- 'REC @ CALL4 CALL\n"
@@ -51,7 +41,7 @@ TEST(Callback, NestedThroughTheHost) {
 }
 
 TEST(Callback, FaultInsideACallbackEndsTheRun) {
-  RunResult r = withTestLibrary(std::string(kBind) +
+  RunResult r = withTestLibrary(std::string(kBindTestLibrary) +
       "CALL: BAD 0 @ ;\n0 0 0 0 ' BAD \" Call4\" FN CALL\n.\" not reached\"\n");
   EXPECT_EQ(static_cast<uint32_t>(r.exitCode), 0xC0000005u);
   EXPECT_EQ(r.err, "tarn: Access violation at 00000000\n");
@@ -59,7 +49,7 @@ TEST(Callback, FaultInsideACallbackEndsTheRun) {
 }
 
 TEST(Callback, HostCallsTheCodeOfBye) {
-  RunResult r = withTestLibrary(std::string(kBind) + "0 0 0 9 ' BYE \" Call4\" FN CALL\n");
+  RunResult r = withTestLibrary(std::string(kBindTestLibrary) + "0 0 0 9 ' BYE \" Call4\" FN CALL\n");
   EXPECT_EQ(r.exitCode, 9);
 }
 

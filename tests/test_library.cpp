@@ -23,4 +23,10 @@ constexpr Library kLibrary{"TESTLIB", kExports};
 
 const Library& testLibrary() { return kLibrary; }
 
+RunResult withTestLibrary(const std::string& input) {
+  RunOptions o;
+  o.libraries = {&testLibrary()};
+  return runForth(input, o);
+}
+
 }  // namespace tarn::test
