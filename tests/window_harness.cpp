@@ -42,12 +42,15 @@ std::string contents(int fd) {
 
 }  // namespace
 
-WindowRun::WindowRun(std::vector<std::string> arguments) {
+WindowRun::WindowRun(std::vector<std::string> arguments)
+    : WindowRun(buildDir() + "/window-test.exe", std::move(arguments)) {}
+
+WindowRun::WindowRun(std::string image, std::vector<std::string> arguments) {
   in_ = tempFile();
   out_ = tempFile();
   err_ = tempFile();
   MachineOptions options;
-  options.imagePath = buildDir() + "/window-test.exe";
+  options.imagePath = std::move(image);
   options.arguments = std::move(arguments);
   options.libraries = extraLibraries();
   options.streams.in = in_;

@@ -1,7 +1,7 @@
-// Runs the windowed test program (window-test.exe) in this process and
-// drives it through real Qt events: a script of steps runs whenever the
-// program waits for messages (in GetMessageA or a modal loop), and the
-// program's log, one line per event, is read back as it grows.
+// Runs the windowed test program (window-test.exe, or another image) in
+// this process and drives it through real Qt events: a script of steps runs
+// whenever the program waits for messages (in GetMessageA or a modal loop),
+// and the program's log, one line per event, is read back as it grows.
 #pragma once
 
 #include <QtCore/qnamespace.h>
@@ -28,6 +28,8 @@ class WindowRun {
  public:
   // The program with these command-line arguments.
   explicit WindowRun(std::vector<std::string> arguments = {});
+  // Another windowed image (a path) with these arguments.
+  WindowRun(std::string image, std::vector<std::string> arguments);
   ~WindowRun();
 
   // A step runs each time the program waits, until it returns true; then
