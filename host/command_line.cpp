@@ -29,7 +29,10 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string windowsCommandLine(const std::string& program, const std::vector<std::string>& args) {
   std::string line = quoted(program);
-  for (const std::string& a : args) line += " " + quoted(a);
+  for (const std::string& a : args) {
+    line += ' ';
+    line += quoted(a);
+  }
   return line;
 }
 

@@ -64,7 +64,12 @@ uint32_t registerClassA(Machine& m, const Args& a) {
   c.cursor = f[6];
   c.background = f[7];
   c.menuName = f[8];
-  c.name = f[9] < 0x10000 ? "#" + std::to_string(f[9]) : m.memory().cString(f[9], 256);
+  if (f[9] < 0x10000) {
+    c.name = '#';
+    c.name += std::to_string(f[9]);  // an atom, named the way Windows shows it
+  } else {
+    c.name = m.memory().cString(f[9], 256);
+  }
   if (!c.procedure) {
     w.fail(ERROR_INVALID_PARAMETER);
     return 0;
