@@ -1,5 +1,7 @@
 #include "host/window_system.h"
 
+#include <QLineEdit>
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QWidget>
@@ -700,8 +702,12 @@ void WindowSystem::moveTabFocus(uint32_t dialog, bool back) {
     if (eligible(children[i])) {
       uint32_t target = children[i];
       withQt([&] {
-        if (QWidget* q = widget(target))
+        if (QWidget* q = widget(target)) {
           q->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+          // As the dialog manager does: an edit reached by Tab has all its
+          // text selected, so that typing replaces it.
+          if (auto* edit = qobject_cast<QLineEdit*>(q)) edit->selectAll();
+        }
       });
       return;
     }

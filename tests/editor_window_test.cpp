@@ -265,12 +265,12 @@ TEST(EditorEditing, UncheckingASlotClearsItsKeyAndTakesItOutOfTheTabOrder) {
     EXPECT_TRUE(e.tabStop(e.key(3)));
   });
   tab(e, false, [&] { return e.key(3); }, "key field 3");
-  // Typed letters come out in upper case.
+  // Tab selected the field's text, so typing replaces it; typed letters
+  // come out in upper case.
   e.then([&] { e.run().type("ab12cdef"); });
-  e.expect([&] { return e.text(e.key(3)).size() == 72; }, "eight more characters");
+  e.expect([&] { return e.text(e.key(3)) == "AB12CDEF"; }, "the typed text alone");
   e.then([&] {
     std::string k = e.text(e.key(3));
-    EXPECT_NE(k.find("AB12CDEF"), std::string::npos) << k;
     EXPECT_EQ(k.find_first_of("abcdef"), std::string::npos) << k;
   });
   EXPECT_EQ(e.end(), 0);
