@@ -1,21 +1,16 @@
 // Headers and the dictionary search: (FIND), TRAVERSE and the field words.
 #include <gtest/gtest.h>
 
-#include "tests/forth_run.h"
+#include "tests/line_case.h"
 
 namespace tarn::test {
 namespace {
 
-struct Case {
-  std::string line;
-  std::string prints;
-};
+using Case = LineCase;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << testing::PrintToString(c.line); }
+class Dictionary : public PrintsLine {};
 
-class Dictionary : public testing::TestWithParam<Case> {};
-
-TEST_P(Dictionary, Prints) { EXPECT_EQ(said(GetParam().line), GetParam().prints) << GetParam().line; }
+TEST_P(Dictionary, Prints) { check(); }
 
 const Case kCases[] = {
     // Names are case-sensitive.

@@ -2,21 +2,16 @@
 // words made by <BUILDS DOES>, and CREATE's machine code.
 #include <gtest/gtest.h>
 
-#include "tests/forth_run.h"
+#include "tests/line_case.h"
 
 namespace tarn::test {
 namespace {
 
-struct Case {
-  const char* line;
-  const char* prints;
-};
+using Case = LineCase;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+class Threaded : public PrintsLine {};
 
-class Threaded : public testing::TestWithParam<Case> {};
-
-TEST_P(Threaded, Prints) { EXPECT_EQ(said(GetParam().line), GetParam().prints) << GetParam().line; }
+TEST_P(Threaded, Prints) { check(); }
 
 const Case kLoops[] = {
     {": L 10 0 DO I . LOOP ; L", "0 1 2 3 4 5 6 7 8 9 "},

@@ -2,23 +2,16 @@
 // prompt and what it prints.
 #include <gtest/gtest.h>
 
-#include "tests/forth_run.h"
+#include "tests/line_case.h"
 
 namespace tarn::test {
 namespace {
 
-struct Case {
-  const char* line;
-  const char* prints;
-};
+using Case = LineCase;
 
-void PrintTo(const Case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+class Primitive : public PrintsLine {};
 
-class Primitive : public testing::TestWithParam<Case> {};
-
-TEST_P(Primitive, Prints) {
-  EXPECT_EQ(said(GetParam().line), GetParam().prints) << GetParam().line;
-}
+TEST_P(Primitive, Prints) { check(); }
 
 const Case kArithmetic[] = {
     {"2 3 - .", "-1 "},
