@@ -23,6 +23,12 @@ uint32_t moduleAddress(size_t index) {
 }
 }  // namespace
 
+void HostLibraries::replace(const Library& library) {
+  for (const Library*& lib : libraries_) {
+    if (std::string_view(lib->name) == library.name) lib = &library;
+  }
+}
+
 uint32_t HostLibraries::module(std::string_view name) const {
   std::string wanted = folded(name);
   for (size_t i = 0; i < libraries_.size(); ++i) {

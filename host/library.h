@@ -50,6 +50,9 @@ struct Library {
 class HostLibraries {
  public:
   void add(const Library& library) { libraries_.push_back(&library); }
+  // Puts library in the place of the one of the same name (a library whose
+  // exports arrive when it is loaded).
+  void replace(const Library& library);
 
   // LoadLibraryA's lookup: case-insensitive, ".dll" optional. 0 when unknown.
   uint32_t module(std::string_view name) const;

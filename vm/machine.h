@@ -52,6 +52,7 @@ class Machine {
   GuestMemory& memory() { return memory_; }
   Kernel32& kernel32() { return kernel32_; }
   const HostLibraries& libraries() const { return libraries_; }
+  void replaceLibrary(const Library& library) { libraries_.replace(library); }
   Registers& registers() { return regs_; }
   const MachineOptions& options() const { return options_; }
 
