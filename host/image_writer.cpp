@@ -44,8 +44,9 @@ bool Machine::saveImage() {
   // Only a regular file that this SAVE made is removed again (never a device).
   struct stat st;
   bool regular = ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  bool open = true;
   auto failed = [&] {
-    kernel32_.closeHandle(out);
+    if (open) kernel32_.closeHandle(out);
     if (regular) ::unlink(name.c_str());
     memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
     return false;
@@ -76,11 +77,8 @@ bool Machine::saveImage() {
     return failed();
   uint32_t body = padded - kOrigin;
   if (!kernel32_.writeFile(out, kOrigin, body, put) || put != body) return failed();
-  if (!kernel32_.closeHandle(out)) {
-    if (regular) ::unlink(name.c_str());
-    memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
-    return false;
-  }
+  open = false;
+  if (!kernel32_.closeHandle(out)) return failed();
   return true;
 }
 
