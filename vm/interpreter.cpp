@@ -159,16 +159,12 @@ r_dokernel32:
   t = bindKernel32(w + 4, sp);
   goto native_call;
 r_docallthread:
+  // A CALL: word run by threaded code: the native call at its parameter
+  // field, with TOS as the first argument.
   sp -= 4;
   st32(m, sp, tos);
   t = w + 4;
-  callbackX = t + 5 + ld32(m, t + 1);
-  if (ld8(m, t) != 0xE8 || ld32(m, callbackX) != instructionWord(Routine::callback_entry))
-    FAULT(notCallable, t);
-  sp -= 4;
-  st32(m, sp, callbackX + 16);
-  body = t + 5;
-  goto enter_callback;
+  goto native_call;
 r_callback_entry:
 r_callback_resume:
 r_host_return:
