@@ -114,8 +114,8 @@ def open_save(tarn, core, path, runs):
     """Median start-up, Open and Save of one image, in milliseconds."""
     scripts = {
         "start-up": "\n",
-        "open": "CMD-LINE HEX-OPEN .\n",
-        "open+save": "CMD-LINE HEX-OPEN .\nHEX-SAVE\n",
+        "open": "ARG HEX-OPEN .\n",
+        "open+save": "ARG HEX-OPEN .\nHEX-SAVE BYE\n",  # the exit code: 0 for a file written
     }
     # The first save writes the image in the writer's own form (CR LF line
     # ends); from then on every save must give the same bytes.

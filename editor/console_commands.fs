@@ -1,23 +1,67 @@
-\ Open and save from the console, without a window: for scripts that read an
-\ image, change it and write it back.
+\ Opening and saving an image file by its path, from the console and for the
+\ window's commands: Open reads the file whole and closes it at once; Save
+\ writes a fresh file beside it that takes its place only once all of it is
+\ written, so that a failed save leaves the file as it was.
 
 HEX  \ numbers from here on are hexadecimal
 
-\ HEX-OPEN ( addr -- flag )  open the HEX file whose NUL-terminated name
-\ follows the count byte at addr (a " string or CMD-LINE), read at most 10000
-\ bytes of it to HERE and parse them. 1: a device image, kept open in hFile for
-\ HEX-SAVE; 0: the file could not be opened or read, was empty or was refused,
-\ and is closed. A file still open from an earlier HEX-OPEN is closed unwritten.
-: HEX-OPEN
-  hFile @ -DUP IF CLOSE DROP hFile 0! THEN
-  2 FILE IF 0 ;S THEN                           ( handle )
-  ROM 0= IF BUFFERS THEN
-  >R HERE 10000 R READ IF R> CLOSE DROP 0 ;S THEN
-  DUP fSize ! 0= IF R> CLOSE DROP 0 ;S THEN
-  HEX-PARSE DUP IF R> hFile ! ELSE R> CLOSE DROP THEN ;
+KERNEL32: GetLastError
 
-\ HEX-SAVE ( -- )  write the image into the file that HEX-OPEN kept open, cut
-\ it off after the new content and close it; nothing when no file is open
-: HEX-SAVE  hFile @ IF WRITE-IMAGE hFile @ CLOSE DROP hFile 0! THEN ;
+\ /PATH ( -- n )  the bytes of PATH: a path of at most 3FF characters and its NUL
+400 CONSTANT /PATH
+
+\ PATH ( -- addr )  the path of the image being edited, NUL-terminated; PATH 1-
+\ names it as FILE and REWRITE take a name. The Open dialog writes into it.
+-CREATE PATH  /PATH ALLOT  0 PATH !
+
+\ EDITING? ( -- addr )  1 while the image read from PATH is being edited and
+\ can be saved there; 0 in the no-file state
+0 VARIABLE EDITING?
+
+\ ZLEN ( addr -- n )  the characters before the NUL at addr, at most /PATH
+: ZLEN  0 BEGIN 2DUP + C@ 0= 0= OVER /PATH < AND WHILE 1+ REPEAT SWAP DROP ;
+
+\ (OPEN) ( -- flag 0 | err )  open the file in PATH for reading and writing
+\ (so that a file that could not be saved is refused before any editing),
+\ read and parse it whole with HEX-READ and close it. flag 1: an image to
+\ edit, which starts the editing; 0: empty (fSize 0) or refused (REFUSAL).
+\ err: the open failed.
+: (OPEN)
+  PATH 1- OF_READWRITE FILE -DUP IF ;S THEN            ( handle )
+  DUP >R HEX-READ R> CLOSE DROP
+  DUP EDITING? !  0 ;
+
+\ (SAVE) ( -- ior )  the image into a fresh file that replaces the one in PATH
+\ when every call worked: 0, or the error code of the failed step, and then
+\ the file is as it was and no new file is left
+: (SAVE)
+  PATH 1- REWRITE -DUP IF ;S THEN  hFile !
+  WRITE-IMAGE
+  FAILED @ IF
+    GetLastError -DUP 0= IF 1D THEN              \ ERROR_WRITE_FAULT without one
+    hFile @ CLOSE DROP                           \ discards the new file
+  ELSE hFile @ COMMIT THEN
+  hFile 0! ;
+
+\ HEX-OPEN ( addr -- flag )  open the HEX file whose NUL-terminated name
+\ follows the count byte at addr (a " string or ARG), read it whole and parse
+\ it. 1: a device image, for HEX-SAVE to write back; 0: the name is too long
+\ for PATH, or the file could not be opened for reading and writing, was
+\ empty or was refused (.REFUSAL tells why). It allots the buffers the first
+\ time.
+: HEX-OPEN
+  EDITING? 0!
+  1+ DUP ZLEN DUP /PATH < 0= IF 2DROP 0 ;S THEN
+  >R PATH R CMOVE  0 PATH R> + C!        \ kept: the read goes over PAD
+  ROM 0= IF BUFFERS THEN
+  (OPEN) IF 0 THEN ;
+
+\ HEX-SAVE ( -- ior )  write the image back to the file HEX-OPEN read: 0 when
+\ the file now holds it, which ends the editing (one save per open); else the
+\ error code, the file untouched, and the save can be tried again. With no
+\ image open: ERROR_INVALID_HANDLE (6).
+: HEX-SAVE
+  EDITING? @ 0= IF 6 ;S THEN
+  (SAVE) DUP 0= IF EDITING? 0! THEN ;
 
 DECIMAL

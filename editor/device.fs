@@ -14,11 +14,15 @@ HEX  \ numbers from here on are hexadecimal
 \ (the start word and the headless commands share it)
 : BUFFERS  HERE ' ROM !  HERE 4000 + ' EEPROM !  4200 ALLOT ;
 
-\ UID ( -- addr )  the four user ID words, 8 bytes
-0 VARIABLE UID  4 ALLOT  0 UID 4 + !
-\ CONFIG ( -- addr )  configuration word 1 (bytes 0-1) and word 2 (bytes 2-3);
-\ the classic layout has word 1 only
-0 VARIABLE CONFIG
+\ IDCFG ( -- addr )  the ID and configuration locations, 20 bytes: region
+\ offsets 0-1F of the upper region (1840 layout) or 4000-4011 (classic), so
+\ that every byte a file gives there is kept and written back
+-CREATE IDCFG  20 ALLOT
+\ UID ( -- addr )  the four user ID words, 8 bytes at the start of IDCFG
+IDCFG CONSTANT UID
+\ CONFIG ( -- addr )  configuration word 1 (bytes 0-1) and word 2 (bytes 2-3),
+\ IDCFG + 0E; classic offset 4010 is word 2
+IDCFG 0E + CONSTANT CONFIG
 \ 1840? ( -- addr )  layout: 1 the 1840 layout, 0 the classic layout
 0 VARIABLE 1840?
 
@@ -38,9 +42,11 @@ HEX  \ numbers from here on are hexadecimal
 0 VARIABLE HADR    \ value of the latest extended-address record; 0 lower region
 0 VARIABLE LAST    \ end-of-file records read so far
 0 VARIABLE GOOD    \ 1 until a data byte falls outside every area
+0 VARIABLE END     \ address after the last input byte of the piece being parsed
+0 VARIABLE LINE    \ line of the input being parsed, from 1; 0 outside the parse
 
-\ The open file.
-0 VARIABLE hFile   \ handle of the file kept open from Open to Save; 0 none
-0 VARIABLE fSize   \ number of bytes read from it to HERE
+\ The file being read or written.
+0 VARIABLE hFile   \ handle of the new file a save is writing; 0 none
+0 VARIABLE fSize   \ number of bytes read from it; 0 for an empty file
 
 DECIMAL

@@ -1,43 +1,57 @@
-\ The Intel HEX reader: one pass over the file's bytes at HERE, a character
-\ at a time, routing every data byte into the device buffers. Strict about
+\ The Intel HEX reader: one pass over the file's bytes, a character at a
+\ time, routing every data byte into the device buffers. Strict about
 \ characters, lenient about where the input stops after the end-of-file type.
 \ Three words end their caller as well as themselves by dropping a return
-\ address: what HEX-PARSE has on its data stack then is its result, the 0 it
-\ pushed first. So HEX-PARSE keeps nothing else there between characters and
-\ runs no DO loop while they can happen.
+\ address: what (HEX-PARSE) has on its data stack then is its result, the 0 it
+\ pushed first. So (HEX-PARSE) keeps nothing else there between characters
+\ and runs no DO loop while they can happen. Every refusal records its reason
+\ and line first (editor/refusal.fs).
 
 HEX  \ numbers from here on are hexadecimal
 
+\ BAD-TYPE ( -- addr )  the reason for a record type other than 00, 01, 02, 04
+: BAD-TYPE  " record type not allowed" ;
+\ BAD-COUNT ( -- addr )  the reason for a record that ends early or runs on
+: BAD-COUNT  " wrong number of digits" ;
+\ BAD-EXT ( -- addr )  the reason for a type 02 or 04 record whose count is not
+\ 02 or whose address is not 0000
+: BAD-EXT  " malformed extended address record" ;
+
+\ NOT-DIGIT ( -- )  refuse the character at PTR where a digit belongs; a line
+\ end there ends the record early
+: NOT-DIGIT
+  PTR @ C@  DUP 61 - 6 U< IF DROP " lower-case digit" ELSE
+  DUP 0A = SWAP 0D = OR IF BAD-COUNT ELSE " not a digit" THEN THEN  REFUSE ;
+
 \ >DIGIT ( c -- n )  value of the digit c, 0-9 A-F only; any other character
-\ ends HEX-PARSE too, which then leaves 0
-: >DIGIT  10 DIGIT 0= IF R> DROP THEN ;
+\ is refused and ends (HEX-PARSE) too, which then leaves 0
+: >DIGIT  10 DIGIT 0= IF NOT-DIGIT R> DROP THEN ;
+
+\ NO-LINE-END ( -- )  refuse the character at PTR where the line end belongs
+: NO-LINE-END
+  LAST @ IF " character after the end-of-file record" ELSE
+  PTR @ C@ 10 DIGIT IF DROP BAD-COUNT ELSE " no line end after the record" THEN
+  THEN REFUSE ;
 
 \ (LOAD) ( offset buffer -- )  store the byte in BYT at buffer + offset, and
-\ end LOAD too, back to HEX-PARSE
+\ end LOAD too, back to (HEX-PARSE)
 : (LOAD)  + BYT @ SWAP C! R> DROP ;
 
-\ LOAD ( -- )  route the byte in BYT by the region offset in ADR; a byte of a
-\ dropped area is stored nowhere; one outside every area clears GOOD and ends
-\ HEX-PARSE too. The comparisons are unsigned: below 0 is far above.
+\ LOAD ( -- )  route the byte in BYT by the region offset in ADR; one outside
+\ every area is refused, clears GOOD and ends (HEX-PARSE) too. The
+\ comparisons are unsigned: below 0 is far above.
 : LOAD
   ADR @ HADR @ IF                              \ upper region
-    DUP 8 U< IF UID (LOAD) THEN
-    DUP 0E U< IF DROP ;S THEN                  \ 8-D dropped
-    DUP 0E - DUP 4 U< IF SWAP DROP CONFIG (LOAD) THEN DROP
-    DUP 20 U< IF DROP ;S THEN                  \ 12-1F dropped
+    DUP 20 U< IF IDCFG (LOAD) THEN
     E000 - DUP 200 U< IF EEPROM (LOAD) THEN
   ELSE                                         \ lower region
     DUP 4000 U< IF ROM (LOAD) THEN
     1840? @ 0= IF
-      4000 -
-      DUP 8 U< IF UID (LOAD) THEN
-      DUP 0E U< IF DROP ;S THEN                \ 4008-400D dropped
-      DUP 0E - DUP 2 U< IF SWAP DROP CONFIG (LOAD) THEN
-      4 U< IF DROP ;S THEN                     \ 4010-4011 dropped
+      4000 - DUP 12 U< IF IDCFG (LOAD) THEN
       200 - DUP 200 U< IF EEPROM (LOAD) THEN
     THEN
   THEN
-  DROP GOOD 0! R> DROP ;
+  DROP " address outside the device" REFUSE  GOOD 0! R> DROP ;
 
 \ 3FFF-FILL ( addr n -- )  n words of 3FFF, the erased program word, from addr
 : 3FFF-FILL  -DUP IF 2 * OVER + SWAP DO 3FFF I W! 2 +LOOP ELSE DROP THEN ;
@@ -53,55 +67,81 @@ HEX  \ numbers from here on are hexadecimal
   HADR @ HADR? @ 4 = IF 1 ELSE 1000 THEN /MOD    ( r q )
   DUP IF 1 1840? ! THEN  2 U< 0= OR ;
 
-\ HEX-PARSE ( -- flag )  parse the fSize bytes at HERE into the buffers; 1 when
-\ the file is a whole image of the device (end-of-file record, EEPROM
-\ signature, key table of RETLW words), else 0
-: HEX-PARSE
-  0
-  ROM 2000 3FFF-FILL  EEPROM 100 3FFF-FILL  UID 4 3FFF-FILL  CONFIG 2 3FFF-FILL
-  1840? 0!  HADR 0!  STAT 0!  LAST 0!  1 GOOD !  HERE PTR !
-  BEGIN PTR @ HERE fSize @ + U< WHILE
+\ EXTENDED ( type -- f )  a type 2 or 4 record begins: 0 when its count is 2
+\ and its address 0000
+: EXTENDED  HADR? !  HADR 0!  N @ 2 - ADR @ OR ;
+
+\ HEX-START ( -- )  blank buffers and a reader at the start of a file
+: HEX-START
+  ROM 2000 3FFF-FILL  EEPROM 100 3FFF-FILL  IDCFG 10 3FFF-FILL
+  1840? 0!  HADR 0!  STAT 0!  LAST 0!  1 GOOD !  1 LINE !  WHY 0! ;
+
+\ (HEX-PARSE) ( addr len -- flag )  go on with the parse over the len
+\ characters at addr, from the state the last piece left; 1 when they
+\ passed, 0 when the file is refused (REFUSAL tells why). A file may so come
+\ in pieces of any size.
+: (HEX-PARSE)
+  OVER + END !  PTR !  0
+  BEGIN PTR @ END @ U< WHILE
     PTR @ C@ STAT @                             ( 0 c state )
     CASE
       9 OF >DIGIT 10 * BYT !  0A STAT ! ENDOF   \ byte, high digit
       0A OF >DIGIT BYT +!  BYT @ CRC +!         \ byte, low digit
         N @ 0= IF                               \ the checksum
-          0B STAT !  CRC @ FF AND IF ;S THEN
+          0B STAT !  CRC @ FF AND IF " bad checksum" REFUSE ;S THEN
         ELSE HADR? @ IF                         \ an extended address
           HADR @ 100 * BYT @ + HADR !
-          N @ 1 = IF (EXTENDED) IF ;S THEN THEN
+          N @ 1 = IF (EXTENDED) IF
+            " extended address value not allowed" REFUSE ;S
+          THEN THEN
           -1 N +!  9 STAT !
         ELSE                                    \ a data byte
-          LOAD  ADR 1+!  LAST @ IF ;S THEN
+          LOAD  ADR 1+!
+          LAST @ IF " data in the end-of-file record" REFUSE ;S THEN
           -1 N +!  9 STAT !
         THEN THEN
       ENDOF
-      0 OF 3A - IF ;S THEN  1 STAT ! ENDOF      \ ":"
+      0 OF 3A - IF " record does not start with ':'" REFUSE ;S THEN
+        1 STAT ! ENDOF
       1 OF >DIGIT 10 * N !  2 STAT ! ENDOF      \ count
       2 OF >DIGIT N +!  N @ CRC !  3 STAT ! ENDOF
       3 OF >DIGIT 1000 * ADR !  4 STAT ! ENDOF  \ address
       4 OF >DIGIT 100 * ADR +!  ADR @ 100 / CRC +!  5 STAT ! ENDOF
       5 OF >DIGIT 10 * ADR +!  6 STAT ! ENDOF
       6 OF >DIGIT ADR +!  ADR @ FF AND CRC +!  7 STAT ! ENDOF
-      7 OF >DIGIT IF ;S THEN  8 STAT ! ENDOF    \ type, 0 first
+      7 OF >DIGIT IF BAD-TYPE REFUSE ;S THEN  8 STAT ! ENDOF   \ type, 0 first
       8 OF >DIGIT DUP CRC +!  HADR? 0!
         CASE
           0 OF ENDOF
           1 OF LAST 1+! ENDOF
-          2 OF 2 HADR? !  HADR 0!  N @ 2 - ADR @ OR IF ;S THEN ENDOF
-          4 OF 4 HADR? !  HADR 0!  N @ 2 - ADR @ OR IF ;S THEN ENDOF
-          DROP ;S                               \ 3, 5-F
+          2 OF 2 EXTENDED IF BAD-EXT REFUSE ;S THEN ENDOF
+          4 OF 4 EXTENDED IF BAD-EXT REFUSE ;S THEN ENDOF
+          DROP BAD-TYPE REFUSE ;S                \ 3, 5-F
         ENDCASE
         9 STAT !
       ENDOF
       0B OF                                     \ line end
-        DUP 0A = IF DROP LAST @ 0= IF STAT 0! THEN
-        ELSE DUP 0D = SWAP 20 = OR 0= IF ;S THEN THEN
+        DUP 0A = IF DROP LINE 1+!  LAST @ 0= IF STAT 0! THEN
+        ELSE DUP 0D = SWAP 20 = OR 0= IF NO-LINE-END ;S THEN THEN
       ENDOF
       2DROP ;S
     ENDCASE
     PTR 1+!
   REPEAT
-  DROP  LAST @ 1 =  GOOD @ AND  EEPROM 3C + @ 00720022 = AND  RETLW? AND ;
+  1+ ;
+
+\ HEX-END ( -- flag )  after the last character: 1 when the file was a whole
+\ image of the device (end-of-file record, EEPROM signature, key table of
+\ RETLW words), else 0 and the reason, which concerns the file as a whole
+: HEX-END
+  LINE 0!
+  LAST @ 1 = GOOD @ AND 0= IF " missing end-of-file record" REFUSE 0 ;S THEN
+  EEPROM 3C + @ 00720022 - IF " no device signature" REFUSE 0 ;S THEN
+  RETLW? 0= IF " key table not RETLW words" REFUSE 0 ;S THEN
+  1 ;
+
+\ HEX-PARSE ( -- flag )  parse the fSize bytes at HERE into the buffers; 1 when
+\ the file is a whole image of the device, else 0 (REFUSAL tells why)
+: HEX-PARSE  HEX-START  HERE fSize @ (HEX-PARSE) IF HEX-END ELSE 0 THEN ;
 
 DECIMAL

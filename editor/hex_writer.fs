@@ -39,33 +39,53 @@ KERNEL32: SetEndOfFile
   CRC @ MINUS >H 2 +REC  CRLF 2 +REC
   REC #REC @ >FILE ;
 
-\ HEX> ( address buffer len blank -- )  the len bytes at buffer as data records
-\ of 16 bytes at most, at HEX address address on; the words not below blank at
-\ the end are left out (only at the end)
-: HEX>
-  >R OVER + 2-                                          ( address buffer p )
-  BEGIN 2DUP SWAP U< 0= IF DUP W@ R U< 0= ELSE 0 THEN WHILE 2- REPEAT
-  R> DROP 2+ OVER -                                     ( address buffer n )
+\ HEX-RUN ( address buffer n -- )  the n bytes at buffer as data records of 16
+\ bytes at most, at HEX address address on
+: HEX-RUN
   BEGIN -DUP WHILE
     >R 2DUP R 10 MIN (HEX>)
     SWAP 10 + SWAP 10 +  R> DUP 10 MIN -
   REPEAT 2DROP ;
 
+\ TRIM ( buffer len lo span -- n )  the bytes up to and including the last
+\ 16-bit word w of the buffer with w - lo, unsigned, not below span: the
+\ words after it, lo to lo + span - 1, are blank and are left out
+: TRIM
+  >R >R  OVER + 2-                                      ( buffer p  R: span lo )
+  BEGIN 2DUP SWAP U< 0= IF DUP W@ R - R> R SWAP >R U< ELSE 0 THEN WHILE 2- REPEAT
+  R> R> 2DROP  2+ SWAP - ;
+
+\ HEX> ( address buffer len blank -- )  the len bytes at buffer as data records
+\ of 16 bytes at most, at HEX address address on; the words not below blank at
+\ the end are left out (only at the end)
+: HEX>  >R OVER SWAP R>  10000 OVER - 0 MAX  TRIM HEX-RUN ;
+
+\ EE-BLANKS ( -- )  the EEPROM words the file did not give, 3FFF, become FF 00,
+\ an erased EEPROM byte; the high bytes the file gave stay as they were
+: EE-BLANKS  EEPROM 200 + EEPROM DO I W@ 3FFF = IF 0FF I W! THEN 2 +LOOP ;
+
+\ IDCFG> ( address -- )  the ID and configuration locations from HEX address
+\ address on, each area a run of its own: user ID (8 bytes), the 6 bytes
+\ after it, the configuration words (4) and, in the 1840 layout, the 0E bytes
+\ up to offset 20. A run of blank words writes nothing.
+: IDCFG>
+  DUP UID 8 3FFF HEX>  DUP 8 + IDCFG 8 + 6 3FFF HEX>  DUP 0E + CONFIG 4 3FFF HEX>
+  1840? @ IF 12 + IDCFG 12 + 0E 3FFF HEX> ELSE DROP THEN ;
+
 \ WRITE-IMAGE ( -- )  the whole image into the file in hFile from its start,
 \ in the layout of 1840?, ending with the end-of-file record and no line end;
-\ the file is cut off there. The EEPROM high bytes become 0. FAILED tells
-\ whether every call worked. The digits are hexadecimal whatever BASE holds.
+\ the file is cut off there. The EEPROM words the file did not give become
+\ FF 00; trailing ones of FF 00 are left out. FAILED tells whether every
+\ call worked. The digits are hexadecimal whatever BASE holds.
 : WRITE-IMAGE
   BASE @ >R HEX  FAILED 0!
   0 0 hFile @ 0 SEEK IF 1 FAILED ! ELSE 2DROP THEN
-  EEPROM 200 + EEPROM 1+ DO 0 I C! 2 +LOOP
+  EE-BLANKS
   0 ROM 4000 3FFF HEX>
   1840? @ IF
-    " :020000040001F9" COUNT >FILE  CRLF 2 >FILE
-    0 UID 8 3FFF HEX>  0E CONFIG 4 3FFF HEX>  E000 EEPROM 200 FF HEX>
-  ELSE
-    4000 UID 8 3FFF HEX>  400E CONFIG 2 3FFF HEX>  4200 EEPROM 200 FF HEX>
-  THEN
+    " :020000040001F9" COUNT >FILE  CRLF 2 >FILE  0 IDCFG>  E000
+  ELSE 4000 IDCFG>  4200 THEN
+  EEPROM DUP 200 0FF 1 TRIM HEX-RUN
   " :00000001FF" COUNT >FILE
   hFile @ SetEndOfFile 0= IF 1 FAILED ! THEN
   R> BASE ! ;

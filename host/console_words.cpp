@@ -83,11 +83,4 @@ void Machine::type() {
   memory_.write32(layout::kOrigin + layout::origin::bytesWritten, put);
 }
 
-// The machine's own reports on the console (a fault in the interactive system).
-void Machine::print(const std::string& text) {
-  uint32_t put = 0;
-  kernel32_.writeFile(originCell(memory_, layout::origin::stdoutHandle), text.data(),
-                      static_cast<uint32_t>(text.size()), put);
-}
-
 }  // namespace tarn

@@ -1,8 +1,10 @@
-// The file primitives FILE READ WRITE CLOSE SIZE SEEK and CMD-LINE.
+// The file primitives FILE READ WRITE CLOSE SIZE SEEK REWRITE COMMIT and
+// CMD-LINE.
 //
 // Success leaves the results and 0 on top; failure leaves only the last-error
-// code. WRITE and CLOSE leave one cell in every case.
+// code. WRITE, CLOSE and COMMIT leave one cell in every case.
 #include "host/command_line.h"
+#include "host/win32_errors.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 
@@ -91,6 +93,26 @@ void Machine::fileSeek() {
   push(low);
   push(high);
   push(0);
+}
+
+// ( addr -- handle 0 | err ): the name as FILE takes it. The handle writes a
+// new file that replaces the named one only at COMMIT; CLOSE discards it.
+void Machine::fileRewrite() {
+  uint32_t addr = pop();
+  uint32_t h = kernel32_.beginReplacement(memory_.cString(addr + 1, 4096));
+  if (h == win32::INVALID_HANDLE_VALUE) {
+    push(kernel32_.lastError());
+    return;
+  }
+  push(h);
+  push(0);
+}
+
+// ( handle -- r ): 0 when the content written is in place of the file; the
+// error code when not, and then the file is as it was. The handle is closed.
+void Machine::fileCommit() {
+  uint32_t h = pop();
+  push(kernel32_.commitReplacement(h) ? 0 : kernel32_.lastError());
 }
 
 // ( -- addr ): the command-line tail at PAD as a counted string with a NUL

@@ -7,5 +7,7 @@ CODE WRITE     ( addr len handle -- r )  \ 0, -1 when fewer bytes went out, or e
 CODE CLOSE     ( handle -- r )
 CODE SIZE      ( handle -- ud 0 ) \ or ( handle -- err )
 CODE SEEK      ( d handle method -- d' 0 ) \ or ( d handle method -- err )
+CODE REWRITE   ( addr -- handle 0 ) \ or ( addr -- err ); writes what replaces the file named
+CODE COMMIT    ( handle -- r )  \ 0: the file replaced; err: the file as it was. Closes handle
 CODE CMD-LINE  ( -- addr )  \ the text after the program's name, counted, at PAD
 CODE BYE       ( n -- )  \ ends the process with exit code n

@@ -6,12 +6,14 @@
 // running image's own file, with the eight shape fields set, then the memory
 // from the origin to HERE rounded up to 512 bytes.
 //
-// Every call is checked: when the output cannot be created or written in
-// full, the partial file is removed, the name is put back at HERE and SAVE
-// reports error 9 instead of leaving a damaged image that looks saved.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The image goes to a new file that takes the place of the named one only
+// when all of it is written and on the disk (Kernel32::beginReplacement), so
+// that a failure never leaves a damaged image that looks saved, nor costs an
+// image that was there before. Every call is checked: when anything fails,
+// the new file is removed, an existing file stays as it was, the name is put
+// back at HERE and SAVE reports error 9. A device named as the output is
+// written directly and nothing is removed.
+#include "host/win32_errors.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "vm/pe_format.h"
@@ -19,7 +21,6 @@
 namespace tarn {
 
 namespace {
-constexpr uint32_t kCreateWrite = 0x1001;
 constexpr uint32_t kRead = 0;
 constexpr uint32_t kHfileError = 0xFFFFFFFF;
 constexpr uint32_t kRecordOffset = 0x110;  // scratch re-open record, above the path at HERE
@@ -38,16 +39,12 @@ bool Machine::saveImage() {
   // space above HERE, which must hold them before anything is written.
   if (!memory_.writable(here, padded - here + kHeaderTemplateBytes)) return false;
   memory_.write8(here + 1 + length, 0);
-  uint32_t out = kernel32_.openFile(name, record, kCreateWrite);
-  if (out == kHfileError) return false;
+  uint32_t out = kernel32_.beginReplacement(name);
+  if (out == win32::INVALID_HANDLE_VALUE) return false;
 
-  // Only a regular file that this SAVE made is removed again (never a device).
-  struct stat st;
-  bool regular = ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   bool open = true;
   auto failed = [&] {
-    if (open) kernel32_.closeHandle(out);
-    if (regular) ::unlink(name.c_str());
+    if (open) kernel32_.closeHandle(out);  // discards the new file
     memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
     return false;
   };
@@ -78,7 +75,7 @@ bool Machine::saveImage() {
   uint32_t body = padded - kOrigin;
   if (!kernel32_.writeFile(out, kOrigin, body, put) || put != body) return failed();
   open = false;
-  if (!kernel32_.closeHandle(out)) return failed();
+  if (!kernel32_.commitReplacement(out)) return failed();
   return true;
 }
 

@@ -50,8 +50,13 @@ Kernel32::Kernel32(GuestMemory& memory, const HostLibraries& libraries, ProcessS
 
 Kernel32::~Kernel32() {
   flush();
+  // Replacements never committed leave no temporary file behind.
+  for (auto& [value, r] : replacements_) {
+    abandonReplacement(streams_.files, r.file);
+    handles_.erase(value);
+  }
   for (auto& [value, h] : handles_) {
-    if (h.owned && h.fd >= 0) ::close(h.fd);
+    if (h.owned && h.fd >= 0) streams_.files.close(h.fd);
   }
 }
 
@@ -67,6 +72,10 @@ void Kernel32::setProcess(std::string modulePath, const std::string& commandLine
 void Kernel32::flush() {
   if (out_.empty()) return;
   if (Handle* h = find(stdHandles_[1])) out_.flush(h->fd);
+}
+
+void Kernel32::writeOutFromSignal() const noexcept {
+  if (bufferOut_) out_.writeOutFromSignal(streams_.out);
 }
 
 Kernel32::Handle* Kernel32::find(uint32_t handle) {
@@ -125,7 +134,7 @@ uint32_t Kernel32::createFile(const std::string& name, uint32_t access, uint32_t
     case 5: flags |= O_TRUNC; break;            // TRUNCATE_EXISTING
     default: lastError_ = ERROR_INVALID_PARAMETER; return INVALID_HANDLE_VALUE;
   }
-  int fd = ::open(name.c_str(), flags, 0666);
+  int fd = streams_.files.open(name.c_str(), flags, 0666);
   if (fd < 0) {
     lastError_ = fromErrno(errno, name);
     return INVALID_HANDLE_VALUE;
@@ -147,14 +156,14 @@ uint32_t Kernel32::openFile(const std::string& name, addr_t ofstruct, uint32_t s
     default: flags |= O_RDWR; break;
   }
   if (style & kCreate) flags |= O_CREAT | O_TRUNC;
-  int fd = ::open(name.c_str(), flags, 0666);
+  int fd = streams_.files.open(name.c_str(), flags, 0666);
   uint32_t code = ERROR_SUCCESS;
   if (fd < 0) {
     code = fromErrno(errno, name);
   } else {
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd);
+    if (streams_.files.fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      streams_.files.close(fd);
       fd = -1;
       code = ERROR_ACCESS_DENIED;
     }
@@ -192,7 +201,7 @@ bool Kernel32::readFile(uint32_t handle, void* buffer, uint32_t count, uint32_t&
   }
   if (h->kind != Kind::file) flush();
   for (;;) {
-    ssize_t n = ::read(h->fd, buffer, count);
+    ssize_t n = streams_.files.read(h->fd, buffer, count);
     if (n >= 0) {
       got = static_cast<uint32_t>(n);
       return true;
@@ -214,15 +223,17 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
   if (bufferedOut(handle)) {
-    out_.add(buffer, count);
-    if (out_.full()) flush();
-    put = count;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (put < count) {
+      put += out_.add(bytes + put, count - put);
+      if (out_.full()) flush();
+    }
     return true;
   }
   flush();
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (put < count) {
-    ssize_t n = ::write(h->fd, p + put, count - put);
+    ssize_t n = streams_.files.write(h->fd, p + put, count - put);
     if (n > 0) {
       put += static_cast<uint32_t>(n);
       continue;
@@ -230,6 +241,7 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
     if (n < 0 && errno == EINTR) continue;
     // A descriptor not open for writing is the access-denied of Win32.
     uint32_t code = n == 0 ? ERROR_DISK_FULL : errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno);
+    writeFailed(handle, code);
     if (put > 0) {
       lastError_ = code;
       return true;  // a short write: the call worked, fewer bytes went out
@@ -242,9 +254,15 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
 bool Kernel32::writeFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& put) {
   if (!memory_.readable(buffer, count)) {
     put = 0;
+    writeFailed(handle, ERROR_NOACCESS);
     return fail(ERROR_NOACCESS);
   }
   return writeFile(handle, memory_.base() + buffer, count, put);
+}
+
+void Kernel32::writeFailed(uint32_t handle, uint32_t code) {
+  auto r = replacements_.find(handle);
+  if (r != replacements_.end() && !r->second.writeError) r->second.writeError = code;
 }
 
 uint32_t Kernel32::getFileSize(uint32_t handle, uint32_t* high) {
@@ -260,7 +278,8 @@ uint32_t Kernel32::getFileSize(uint32_t handle, uint32_t* high) {
   }
   uint64_t size = 0;
   struct stat st;
-  if (h->kind == Kind::file && fstat(h->fd, &st) == 0) size = static_cast<uint64_t>(st.st_size);
+  if (h->kind == Kind::file && streams_.files.fstat(h->fd, &st) == 0)
+    size = static_cast<uint64_t>(st.st_size);
   if (high) *high = static_cast<uint32_t>(size >> 32);
   lastError_ = ERROR_SUCCESS;
   return static_cast<uint32_t>(size);
@@ -325,7 +344,40 @@ bool Kernel32::closeHandle(uint32_t handle) {
   for (uint32_t& s : stdHandles_) {
     if (s == handle) s = 0;
   }
-  if (h.owned && ::close(h.fd) != 0) return fail(fromErrno(errno));
+  if (auto r = replacements_.find(handle); r != replacements_.end()) {
+    int err = abandonReplacement(streams_.files, r->second.file);
+    replacements_.erase(r);
+    return err ? fail(fromErrno(err)) : true;
+  }
+  if (h.owned && streams_.files.close(h.fd) != 0) return fail(fromErrno(errno));
+  return true;
+}
+
+uint32_t Kernel32::beginReplacement(const std::string& name) {
+  FileReplacement file;
+  if (int err = tarn::beginReplacement(streams_.files, name, file)) {
+    lastError_ = fromErrno(err, name);
+    return INVALID_HANDLE_VALUE;
+  }
+  lastError_ = ERROR_SUCCESS;
+  uint32_t handle = add({file.fd, Kind::file, true});
+  replacements_[handle] = {std::move(file), 0};
+  return handle;
+}
+
+bool Kernel32::commitReplacement(uint32_t handle) {
+  auto r = replacements_.find(handle);
+  if (r == replacements_.end()) return fail(ERROR_INVALID_HANDLE);
+  Replacement rep = std::move(r->second);
+  replacements_.erase(r);
+  handles_.erase(handle);
+  if (rep.writeError) {
+    abandonReplacement(streams_.files, rep.file);
+    return fail(rep.writeError);
+  }
+  if (int err = tarn::commitReplacement(streams_.files, rep.file))
+    return fail(fromErrno(err, rep.file.target));
+  lastError_ = ERROR_SUCCESS;
   return true;
 }
 
@@ -348,6 +400,30 @@ uint32_t Kernel32::getModuleFileName(uint32_t module, addr_t buffer, uint32_t si
   memory_.write(buffer, path.c_str(), static_cast<uint32_t>(path.size() + 1));
   lastError_ = ERROR_SUCCESS;
   return static_cast<uint32_t>(path.size());
+}
+
+uint32_t Kernel32::formatMessage(uint32_t flags, uint32_t code, uint32_t language,
+                                 addr_t buffer, uint32_t size) {
+  constexpr uint32_t kIgnoreInserts = 0x200, kFromHmodule = 0x800, kFromSystem = 0x1000,
+                     kArgumentArray = 0x2000;
+  // Only the system's texts, as they stand: no texts of a module or of the
+  // caller, no buffer allotted by the call, no wrapping at a line width.
+  constexpr uint32_t kOffered = kIgnoreInserts | kFromHmodule | kFromSystem | kArgumentArray;
+  if (!(flags & kFromSystem) || (flags & ~kOffered)) return fail(ERROR_INVALID_PARAMETER);
+  // The texts are in English: the neutral, default and English languages have them.
+  constexpr uint32_t kEnglish = 0x09, kUserDefault = 0x400, kSystemDefault = 0x800;
+  if (language != 0 && language != kUserDefault && language != kSystemDefault &&
+      (language & 0x3FF) != kEnglish)
+    return fail(ERROR_RESOURCE_LANG_NOT_FOUND);
+  const char* text = messageText(code);
+  if (!text) return fail(ERROR_MR_MID_NOT_FOUND);
+  // Inserts (%1) are never filled in: a text that has them needs IGNORE_INSERTS.
+  if (std::strchr(text, '%') && !(flags & kIgnoreInserts)) return fail(ERROR_INVALID_PARAMETER);
+  uint32_t length = static_cast<uint32_t>(std::strlen(text));
+  if (size < length + 1) return fail(ERROR_INSUFFICIENT_BUFFER);
+  if (!memory_.writable(buffer, length + 1)) return fail(ERROR_NOACCESS);
+  memory_.write(buffer, text, length + 1);
+  return length;
 }
 
 uint32_t Kernel32::loadLibrary(const std::string& name) {
@@ -415,6 +491,11 @@ uint32_t getModuleFileNameA(Machine& m, const Args& a) {
 }
 
 uint32_t getCommandLineA(Machine& m, const Args&) { return k32(m).commandLine(); }
+
+// (dwFlags, lpSource, dwMessageId, dwLanguageId, lpBuffer, nSize, Arguments)
+uint32_t formatMessageA(Machine& m, const Args& a) {
+  return k32(m).formatMessage(a[0], a[2], a[3], a[4], a[5]);
+}
 
 uint32_t getStdHandle(Machine& m, const Args& a) { return k32(m).getStdHandle(a[0]); }
 
@@ -500,6 +581,7 @@ constexpr Export kExports[] = {
     {"GetNumberOfConsoleInputEvents", 2, getNumberOfConsoleInputEvents},
     {"PeekConsoleInputA", 4, consoleInput<true>},
     {"ReadConsoleInputA", 4, consoleInput<false>},
+    {"FormatMessageA", 7, formatMessageA},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};

@@ -12,7 +12,10 @@
 #include <string>
 
 #include "host/console_input.h"
+#include "host/file_replacement.h"
 #include "host/library.h"
+#include "host/posix_exit_signals.h"
+#include "host/posix_file_calls.h"
 #include "host/stream_buffers.h"
 #include "vm/guest_memory.h"
 
@@ -26,9 +29,11 @@ struct ProcessStreams {
   std::string console = "/dev/tty";
   // Tests: a console input buffer fed by ConsoleInput::inject, used instead.
   std::shared_ptr<ConsoleInput> injectedConsole;
+  // The system calls behind the file functions; tests put failing ones here.
+  PosixFileCalls files;
 };
 
-class Kernel32 {
+class Kernel32 : public HeldOutput {
  public:
   static constexpr uint32_t kStdInput = static_cast<uint32_t>(-10);
   static constexpr uint32_t kStdOutput = static_cast<uint32_t>(-11);
@@ -60,10 +65,26 @@ class Kernel32 {
   bool answersSize(uint32_t handle);
   uint32_t setFilePointer(uint32_t handle, uint32_t low, uint32_t* high, uint32_t method);
   bool setEndOfFile(uint32_t handle);
+  // Closing a replacement that was not committed discards it: the file it
+  // was to replace stays as it was.
   bool closeHandle(uint32_t handle);
+  // A handle open for writing on a new temporary file that is to replace the
+  // named file (host/file_replacement.h); INVALID_HANDLE_VALUE on failure.
+  uint32_t beginReplacement(const std::string& name);
+  // Puts what was written in place of the file and closes the handle. On
+  // failure (a write through the handle failed or came up short, or a step of
+  // the replacement failed) the temporary file is gone, the file is as it
+  // was, and the handle is closed too. A handle that is no replacement gives
+  // ERROR_INVALID_HANDLE and stays open.
+  bool commitReplacement(uint32_t handle);
   addr_t commandLine() const { return commandLine_; }
   const std::string& modulePath() const { return modulePath_; }
   uint32_t getModuleFileName(uint32_t module, addr_t buffer, uint32_t size);
+  // FormatMessageA for the system's own texts (FORMAT_MESSAGE_FROM_SYSTEM):
+  // the length written to buffer, the NUL not counted, or 0 with the last
+  // error set.
+  uint32_t formatMessage(uint32_t flags, uint32_t code, uint32_t language, addr_t buffer,
+                         uint32_t size);
   uint32_t loadLibrary(const std::string& name);
   uint32_t getProcAddress(uint32_t module, addr_t name);
   bool consoleEvents(uint32_t handle, uint32_t& count);
@@ -73,6 +94,9 @@ class Kernel32 {
   // Writes out what standard output still holds (before the machine's own
   // reports on standard error, and at the end of the process).
   void flush();
+  // What standard output still holds, written out by the handler of a
+  // signal that ends the process.
+  void writeOutFromSignal() const noexcept override;
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
@@ -91,6 +115,12 @@ class Kernel32 {
     Kind kind;
     bool owned;
   };
+  // A replacement in progress: the first failure of a write through it
+  // fails the commit.
+  struct Replacement {
+    FileReplacement file;
+    uint32_t writeError = 0;
+  };
   Handle* find(uint32_t handle);
   uint32_t add(Handle h);
   uint32_t fail(uint32_t code) {
@@ -98,6 +128,8 @@ class Kernel32 {
     return 0;
   }
   uint32_t openConsole();
+  // A write through handle failed or came up short with code.
+  void writeFailed(uint32_t handle, uint32_t code);
   bool bufferedOut(uint32_t handle) const { return bufferOut_ && handle == stdHandles_[1]; }
   bool bufferedIn(uint32_t handle) const { return bufferIn_ && handle == stdHandles_[0]; }
 
@@ -105,6 +137,7 @@ class Kernel32 {
   const HostLibraries& libraries_;
   ProcessStreams streams_;
   std::map<uint32_t, Handle> handles_;
+  std::map<uint32_t, Replacement> replacements_;
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
   bool bufferOut_ = false;  // standard output is no terminal: collect it

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 namespace tarn {
 
@@ -20,8 +20,22 @@ struct Saved {
 };
 Saved saved;
 
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The actions these signals had before: the terminal comes back first, then
+// whoever handled the signal before (the output still held is written out
+// there) gets it.
+struct sigaction previous[std::size(kSignals)];
+
 void onSignal(int sig) {
   TerminalMode::restore();
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
+    if (kSignals[i] != sig) continue;
+    const struct sigaction& p = previous[i];
+    if (!(p.sa_flags & SA_SIGINFO) && p.sa_handler != SIG_DFL && p.sa_handler != SIG_IGN) {
+      p.sa_handler(sig);
+      return;
+    }
+  }
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -38,7 +52,10 @@ bool TerminalMode::enterRaw(int fd) {
   if (!hooked) {
     hooked = true;
     std::atexit(restore);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, onSignal);
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous[i]);
   }
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);

@@ -1,4 +1,5 @@
-// Win32 error codes, and the mapping from POSIX errno values to them.
+// Win32 error codes, their message texts, and the mapping from POSIX errno
+// values to them.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +23,26 @@ inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr uint32_t ERROR_BROKEN_PIPE = 109;
 inline constexpr uint32_t ERROR_DISK_FULL = 112;
 inline constexpr uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr uint32_t ERROR_MOD_NOT_FOUND = 126;
 inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
 inline constexpr uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr uint32_t ERROR_MR_MID_NOT_FOUND = 317;
 inline constexpr uint32_t ERROR_IO_DEVICE = 1117;
 inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
 inline constexpr uint32_t ERROR_NOACCESS = 998;
+inline constexpr uint32_t ERROR_CANT_RESOLVE_FILENAME = 1921;
+inline constexpr uint32_t ERROR_RESOURCE_LANG_NOT_FOUND = 15100;
 
 inline constexpr uint32_t INVALID_HANDLE_VALUE = 0xFFFFFFFF;
 
 // The Win32 code for errno; for a missing file, whether a directory of the
 // path is missing too decides between "file" and "path not found".
 uint32_t fromErrno(int err, const std::string& path = {});
+
+// The system's message text for code, in English, ending in CR LF as the
+// system's own texts do; nullptr for a code without one. Every code above
+// has its text.
+const char* messageText(uint32_t code);
 
 }  // namespace tarn::win32

@@ -39,3 +39,8 @@ CODE TYPE       ( addr n -- )  \ nothing for n <= 0
 \ QUERY ( -- )  a line into the terminal input buffer. The byte after the
 \ buffer is kept 0, so that a full line of 128 characters ends there too.
 : QUERY  0 TIB @ C/L + C!  TIB @ C/L EXPECT  0 IN ! ;
+
+\ ?TIB ( -- )  TIB back to the boot table's buffer, at the low end of the
+\ return-stack area, when a value stored straight into TIB points neither
+\ there nor into the dictionary's region: anywhere else a line may not fit
+: ?TIB  TIB @ DUP 24 +ORIGIN @ = SWAP DICTIONARY? OR 0= IF 24 +ORIGIN @ TIB ! THEN ;

@@ -27,11 +27,12 @@
   AGAIN ;NOEXIT
 
 \ QUIT ( -- )  read and interpret lines for ever; " Ok" after each line
-\ interpreted in interpret state
+\ interpreted in interpret state. Each line starts with TIB and HERE in
+\ their regions (see ?TIB, ?HERE), and with HERE remembered in LINE-DP.
 : QUIT
   RP! [COMPILE] [
   BEGIN CR
-    BEGIN QUERY INTERPRET STATE @ 0= UNTIL
+    BEGIN ?TIB ?HERE DROP HERE LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL
     ."  Ok"
   AGAIN ;NOEXIT
 

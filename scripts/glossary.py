@@ -14,7 +14,7 @@ sources = [
     "vm/primitives.fs", "vm/user_variables.fs", "vm/dictionary.fs", "interp/console.fs",
     "interp/errors.fs", "interp/numeric.fs", "interp/parsing.fs", "interp/interpreter.fs",
     "interp/compiler.fs", "interp/control.fs", "interp/vocabulary.fs",
-    "interp/dictionary_space.fs", "interp/main.fs", "host/files.fs", "host/calls.fs",
+    "interp/dictionary_space.fs", "interp/main.fs", "host/files.fs", "host/arguments.fs", "host/calls.fs",
     "host/image.fs",
 ]
 info = {}

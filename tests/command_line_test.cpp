@@ -1,7 +1,9 @@
-// The command line as Windows builds it, and CMD-LINE's tail of it.
+// The command line as Windows builds it, CMD-LINE's tail of it, and ARG's
+// arguments split back out of it.
 #include <gtest/gtest.h>
 
 #include "host/command_line.h"
+#include "tests/forth_run.h"
 
 namespace tarn {
 namespace {
@@ -35,6 +37,59 @@ const Tail kTails[] = {
     {"\"unclosed name", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TailOf, testing::ValuesIn(kTails));
+
+// ARG takes back, one per call, the arguments the command line was built
+// from; past the last one it gives count 0 for ever.
+struct Arguments {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const Arguments& c, std::ostream* os) { *os << c.name; }
+
+// Runs image with args and checks two more ARG calls than there are args:
+// each at PAD, its count, the byte after the text, the text, a bar.
+void expectArgs(const std::string& image, const std::vector<std::string>& args) {
+  const size_t calls = args.size() + 2;
+  std::string line = ": SHOW " + std::to_string(calls) +
+                     " 0 DO ARG DUP PAD = . DUP C@ . DUP COUNT + C@ . COUNT TYPE 124 EMIT LOOP ;"
+                     " SHOW";
+  test::RunOptions o;
+  o.arguments = args;
+  test::RunResult r = test::runImage(image, line + "\n", o);
+  std::string expected;
+  for (size_t i = 0; i < calls; ++i) {
+    std::string a = i < args.size() ? args[i] : "";
+    expected += "1 " + std::to_string(a.size()) + " 0 " + a + "|";
+  }
+  EXPECT_NE(r.out.find(line + "\r\n" + expected + " Ok"), std::string::npos)
+      << windowsCommandLine(image, args) << "\n" << r.out;
+}
+
+class ArgOf : public testing::TestWithParam<Arguments> {};
+
+TEST_P(ArgOf, CommandLine) { expectArgs(test::forthExe(), GetParam().args); }
+
+// The program's own name, quoted for its space, is no argument.
+TEST(Arg, ProgramNameWithSpace) {
+  test::TempDir dir;
+  std::string image = dir.file("my forth.exe");
+  test::writeAll(image, test::readAll(test::forthExe()));
+  expectArgs(image, {"one", "t w o"});
+}
+
+const Arguments kArguments[] = {
+    {"None", {}},
+    {"Plain", {"a.hex", "-x", "3"}},
+    {"PathWithSpace", {"/tmp/my dir/a b.hex", "next"}},
+    {"Tabs", {"a\tb", "\t"}},
+    {"EmptyQuoted", {"", "after", ""}},
+    {"EmbeddedQuotes", {"q\"x", "\"", "\"\"", "say \"hi\""}},
+    {"Backslashes", {"a\\b", "c:\\dir\\", "two\\\\", "end \\"}},
+    {"BackslashesBeforeQuotes", {"\\\"", "a\\\\\"b", "x \\\"y\\"}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ArgOf, testing::ValuesIn(kArguments),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tarn

@@ -1,7 +1,8 @@
-// Mutated images through HEX-PARSE: flipped, inserted and deleted characters
-// of valid files, and records altered with a checksum made to fit. Never a
-// fault or a hang; the verdict and the buffers are those of a second reading
-// of the grammar (tests/device_hex_model.cpp); every accepted file survives a
+// Mutated images through HEX-PARSE and through HEX-READ in small pieces:
+// flipped, inserted and deleted characters of valid files, and records
+// altered with a checksum made to fit. Never a fault or a hang; the verdict,
+// the buffers and the reason of a refusal are those of a second reading of
+// the grammar (tests/device_hex_model.cpp); every accepted file survives a
 // save and a second read. Deterministic: a fixed seed.
 #include <gtest/gtest.h>
 
@@ -73,20 +74,6 @@ std::string mutate(std::string s, std::mt19937& rng, bool fitted) {
   return s;
 }
 
-unsigned wordAt(const std::string& b, size_t i) {
-  return static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8;
-}
-
-// What a buffer reads back after a save: its trailing words not below blank
-// are not written, so they come back as the blank program word.
-std::string afterSave(std::string b, unsigned blank) {
-  for (size_t n = b.size(); n >= 2 && wordAt(b, n - 2) >= blank; n -= 2) {
-    b[n - 2] = '\xFF';
-    b[n - 1] = '\x3F';
-  }
-  return b;
-}
-
 TEST(HexFuzz, MutatedImages) {
   std::mt19937 rng(kSeed);
   std::vector<std::string> base = seeds();
@@ -94,24 +81,31 @@ TEST(HexFuzz, MutatedImages) {
   for (int k = 0; k < kMutants; ++k)
     inputs.push_back(mutate(base[static_cast<size_t>(k) % base.size()], rng, k % 3 == 0));
 
+  // The whole file at HERE for HEX-PARSE; then, in the same process, the file
+  // read by HEX-READ in pieces of 13 bytes, which split records everywhere.
   std::vector<Job> jobs;
   for (const std::string& in : inputs) jobs.push_back({in, "", false, ""});
+  jobs.push_back({std::nullopt, "0D CHUNK !", false, ""});
+  for (const std::string& in : inputs) jobs.push_back({in, "", false, "", "READ-FILE"});
   std::vector<Outcome> read = runJobs(jobs);
-  ASSERT_EQ(read.size(), inputs.size());
+  ASSERT_EQ(read.size(), 2 * inputs.size() + 1);
 
   std::vector<size_t> accepted;
-  for (size_t k = 0; k < inputs.size(); ++k) {
-    const DeviceImage& im = read[k].image;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    if (!jobs[j].hex) continue;
+    size_t k = j % (inputs.size() + 1);
+    SCOPED_TRACE(jobs[j].reader + ", input " + std::to_string(k));
+    const DeviceImage& im = read[j].image;
     ModelImage want = modelParse(inputs[k]);
-    ASSERT_TRUE(im.flag == 0 || im.flag == 1) << "input " << k << ": " << im.flag;
-    ASSERT_EQ(im.depth, 0) << "input " << k;
-    ASSERT_EQ(im.flag, want.flag) << "input " << k << ":\n" << inputs[k];
-    ASSERT_EQ(im.is1840, want.is1840) << "input " << k;
-    ASSERT_EQ(im.rom, want.rom) << "input " << k;
-    ASSERT_EQ(im.eeprom, want.eeprom) << "input " << k;
-    ASSERT_EQ(im.uid, want.uid) << "input " << k;
-    ASSERT_EQ(im.config, want.config) << "input " << k;
-    if (im.flag == 1) accepted.push_back(k);
+    ASSERT_TRUE(im.flag == 0 || im.flag == 1) << im.flag;
+    ASSERT_EQ(im.depth, 0);
+    ASSERT_EQ(im.flag, want.flag) << inputs[k];
+    ASSERT_EQ(im.refusal, want.refusal) << inputs[k];
+    ASSERT_EQ(im.is1840, want.is1840);
+    ASSERT_EQ(im.rom, want.rom);
+    ASSERT_EQ(im.eeprom, want.eeprom);
+    ASSERT_EQ(im.ids, want.ids);
+    if (j < inputs.size() && im.flag == 1) accepted.push_back(k);
   }
   RecordProperty("accepted", static_cast<int>(accepted.size()));
   // Enough of both verdicts that the test means something.
@@ -132,14 +126,10 @@ TEST(HexFuzz, MutatedImages) {
     EXPECT_EQ(b.is1840, a.is1840);
     EXPECT_EQ(b.keyTable(), a.keyTable());
     EXPECT_EQ(b.unitAddress(), a.unitAddress());
-    EXPECT_EQ(b.rom, afterSave(a.rom, 0x3FFF));
-    EXPECT_EQ(b.uid, afterSave(a.uid, 0x3FFF));
-    if (a.is1840) {
-      EXPECT_EQ(b.config, afterSave(a.config, 0x3FFF));
-    } else {
-      EXPECT_EQ(b.config, afterSave(a.config.substr(0, 2), 0x3FFF) + "\xFF\x3F");
-    }
-    EXPECT_EQ(b.eeprom, afterSave(clearHighBytes(a.eeprom), 0xFF));
+    const DeviceImage want = afterSave(a);
+    EXPECT_EQ(b.rom, want.rom);
+    EXPECT_EQ(b.ids, want.ids);
+    EXPECT_EQ(b.eeprom, want.eeprom);
   }
   // The files written from mutants, read by srec_cat and intelhex (a sample:
   // each is two processes).

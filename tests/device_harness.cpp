@@ -39,9 +39,10 @@ const char* const kHarness = R"(HEX BUFFERS
 0 VARIABLE RESULT  0 VARIABLE DEPTH0
 : PARSE-FILE ( name -- )  0 FILE DROP >R HERE 10000 R READ DROP fSize ! R> CLOSE DROP
   HEX-PARSE RESULT ! DEPTH DEPTH0 ! ;
-: DUMP-TO ( name -- )  1001 FILE DROP >R  ROM 4200 R WRITE DROP  UID 8 R WRITE DROP
-  CONFIG 4 R WRITE DROP  1840? 4 R WRITE DROP  RESULT 4 R WRITE DROP  DEPTH0 4 R WRITE DROP
-  R> CLOSE DROP ;
+: READ-FILE ( name -- )  0 FILE DROP >R  R HEX-READ RESULT ! DEPTH DEPTH0 !  R> CLOSE DROP ;
+: DUMP-TO ( name -- )  1001 FILE DROP >R  ROM 4200 R WRITE DROP  IDCFG 20 R WRITE DROP
+  1840? 4 R WRITE DROP  RESULT 4 R WRITE DROP  DEPTH0 4 R WRITE DROP  fSize 4 R WRITE DROP
+  REFUSAL COUNT R WRITE DROP  R> CLOSE DROP ;
 : OUT-FILE ( name -- )  1001 FILE DROP hFile ! ;
 : END-FILE ( -- )  hFile @ CLOSE DROP hFile 0! ;
 : SAVE-TO ( name -- )  2 FILE DROP hFile ! WRITE-IMAGE END-FILE ;
@@ -95,7 +96,7 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs) {
     std::string out = quoted(dir.file("o" + n + ".hex"));
     if (job.hex) {
       writeAll(dir.file("i" + n + ".hex"), *job.hex);
-      script += quoted(dir.file("i" + n + ".hex")) + " PARSE-FILE\n";
+      script += quoted(dir.file("i" + n + ".hex")) + " " + job.reader + "\n";
     }
     std::string forth = job.forth;
     replaceAll(forth, "$OUT", out);
@@ -112,18 +113,21 @@ std::vector<Outcome> runJobs(const std::vector<Job>& jobs) {
   for (size_t k = 0; k < jobs.size(); ++k) {
     std::string n = std::to_string(k);
     std::string dump = readAll(dir.file("d" + n + ".bin"));
-    if (dump.size() != 0x4200 + 8 + 4 + 12) {
+    if (dump.size() < 0x4200 + 0x20 + 16) {
       ADD_FAILURE() << "job " << k << ": no dump of the buffers";
       continue;
     }
     DeviceImage& im = outcomes[k].image;
     im.rom = dump.substr(0, 0x4000);
     im.eeprom = dump.substr(0x4000, 0x200);
-    im.uid = dump.substr(0x4200, 8);
-    im.config = dump.substr(0x4208, 4);
-    im.is1840 = cellAt(dump, 0x420C);
-    im.flag = cellAt(dump, 0x4210);
-    im.depth = cellAt(dump, 0x4214);
+    im.ids = dump.substr(0x4200, 0x20);
+    im.uid = im.ids.substr(0, 8);
+    im.config = im.ids.substr(0x0E, 4);
+    im.is1840 = cellAt(dump, 0x4220);
+    im.flag = cellAt(dump, 0x4224);
+    im.depth = cellAt(dump, 0x4228);
+    im.size = cellAt(dump, 0x422C);
+    im.refusal = dump.substr(0x4230);
     std::string outPath = dir.file("o" + n + ".hex");
     outcomes[k].hasOutput = exists(outPath);
     if (outcomes[k].hasOutput) outcomes[k].output = readAll(outPath);
@@ -234,31 +238,48 @@ size_t trimmedLength(const std::string& buffer, unsigned blank) {
   return n;
 }
 
-std::string clearHighBytes(std::string eeprom) {
-  for (size_t i = 1; i < eeprom.size(); i += 2) eeprom[i] = 0;
-  return eeprom;
+std::vector<SavedRun> savedRuns(const DeviceImage& im) {
+  std::vector<SavedRun> runs;
+  auto add = [&](uint32_t address, std::string DeviceImage::*buffer, size_t offset, size_t len,
+                 unsigned blank) {
+    std::string bytes = (im.*buffer).substr(offset, len);
+    bytes.resize(trimmedLength(bytes, blank));
+    if (!bytes.empty()) runs.push_back({address, buffer, offset, bytes});
+  };
+  add(0, &DeviceImage::rom, 0, 0x4000, 0x3FFF);
+  uint32_t ids = im.is1840 ? 0x10000 : 0x4000;
+  add(ids, &DeviceImage::ids, 0, 8, 0x3FFF);
+  add(ids + 8, &DeviceImage::ids, 8, 6, 0x3FFF);
+  add(ids + 0x0E, &DeviceImage::ids, 0x0E, 4, 0x3FFF);
+  if (im.is1840) add(ids + 0x12, &DeviceImage::ids, 0x12, 0x0E, 0x3FFF);
+  // The words the file did not give are erased EEPROM bytes, FF 00; those
+  // at the end are left out, and only those.
+  std::string ee = im.eeprom;
+  for (size_t i = 0; i + 1 < ee.size(); i += 2)
+    if (ee.compare(i, 2, "\xFF\x3F") == 0) ee[i + 1] = 0;
+  size_t n = ee.size();
+  while (n >= 2 && ee.compare(n - 2, 2, std::string("\xFF\x00", 2)) == 0) n -= 2;
+  if (n > 0) runs.push_back({im.is1840 ? 0x1E000u : 0x4200u, &DeviceImage::eeprom, 0, ee.substr(0, n)});
+  return runs;
+}
+
+DeviceImage afterSave(const DeviceImage& im) {
+  DeviceImage b = im;
+  for (std::string* buffer : {&b.rom, &b.eeprom, &b.ids})
+    for (size_t i = 0; i + 1 < buffer->size(); i += 2) buffer->replace(i, 2, "\xFF\x3F");
+  for (const SavedRun& r : savedRuns(im)) (b.*r.buffer).replace(r.offset, r.bytes.size(), r.bytes);
+  b.uid = b.ids.substr(0, 8);
+  b.config = b.ids.substr(0x0E, 4);
+  return b;
 }
 
 namespace {
 
-using ByteMap = std::map<uint32_t, uint8_t>;
-
 ByteMap expectedBytes(const DeviceImage& im) {
   ByteMap m;
-  auto add = [&](uint32_t base, const std::string& buffer, unsigned blank) {
-    size_t n = trimmedLength(buffer, blank);
-    for (size_t i = 0; i < n; ++i) m[base + static_cast<uint32_t>(i)] = static_cast<uint8_t>(buffer[i]);
-  };
-  add(0, im.rom, 0x3FFF);
-  if (im.is1840) {
-    add(0x10000, im.uid, 0x3FFF);
-    add(0x1000E, im.config, 0x3FFF);
-    add(0x1E000, clearHighBytes(im.eeprom), 0xFF);
-  } else {
-    add(0x4000, im.uid, 0x3FFF);
-    add(0x400E, im.config.substr(0, 2), 0x3FFF);
-    add(0x4200, clearHighBytes(im.eeprom), 0xFF);
-  }
+  for (const SavedRun& r : savedRuns(im))
+    for (size_t i = 0; i < r.bytes.size(); ++i)
+      m[r.address + static_cast<uint32_t>(i)] = static_cast<uint8_t>(r.bytes[i]);
   return m;
 }
 
@@ -299,21 +320,29 @@ void expectOtherReadersSee(const std::string& text, const DeviceImage& image) {
     }
   }
 
-  said = runCommand(std::string(kPython) +
-                        " -c 'import sys, intelhex\n"
-                        "h = intelhex.IntelHex(sys.argv[1])\n"
-                        "print(\" \".join(\"%X:%X\" % (a, h[a]) for a in h.addresses()))' " +
-                        hex + " 2>&1",
-                    status);
-  ASSERT_EQ(status, 0) << said;
+  EXPECT_EQ(intelHexBytes(text), want) << "intelhex reads other bytes";
+}
+
+ByteMap intelHexBytes(const std::string& text) {
+  TempDir dir;
+  std::string hex = dir.file("f.hex");
+  writeAll(hex, text);
+  int status = 0;
+  std::string said = runCommand(std::string(kPython) +
+                                    " -c 'import sys, intelhex\n"
+                                    "h = intelhex.IntelHex(sys.argv[1])\n"
+                                    "print(\" \".join(\"%X:%X\" % (a, h[a]) for a in h.addresses()))' " +
+                                    hex + " 2>&1",
+                                status);
+  EXPECT_EQ(status, 0) << said;
   ByteMap got;
-  std::istringstream in(said);
+  std::istringstream in(status == 0 ? said : "");
   for (std::string pair; in >> pair;) {
     size_t colon = pair.find(':');
     got[static_cast<uint32_t>(std::stoul(pair.substr(0, colon), nullptr, 16))] =
         static_cast<uint8_t>(std::stoul(pair.substr(colon + 1), nullptr, 16));
   }
-  EXPECT_EQ(got, want) << "intelhex reads other bytes";
+  return got;
 }
 
 std::string runCommand(const std::string& command, int& status) {

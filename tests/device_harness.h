@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,11 @@ struct DeviceImage {
   int is1840 = -1;      // 1840?
   std::string rom;      // 0x4000 bytes
   std::string eeprom;   // 0x200 bytes
-  std::string uid;      // 8 bytes
-  std::string config;   // 4 bytes
+  std::string ids;      // IDCFG, 0x20 bytes: region offsets 0-0x1F
+  std::string uid;      // 8 bytes, ids from 0
+  std::string config;   // 4 bytes, ids from 0x0E
+  int size = -1;        // fSize
+  std::string refusal;  // the text of REFUSAL
 
   uint8_t romByte(unsigned i) const { return static_cast<uint8_t>(rom.at(i)); }
   unsigned romWord(unsigned w) const { return romByte(2 * w) | romByte(2 * w + 1) << 8; }
@@ -35,7 +39,8 @@ struct DeviceImage {
   std::string unitAddress() const;  // EEPROM bytes 10-13
 };
 
-// One job: parse a HEX text (when given), then run Forth lines (BASE 16),
+// One job: parse a HEX text (when given) with the harness word reader, then
+// run Forth lines (BASE 16),
 // then, when save is set, write the image with WRITE-IMAGE into a file that
 // held oldFile. In forth, $OUT stands for the job's output file name as a
 // string literal (the words OUT-FILE and END-FILE open it for writing and
@@ -45,6 +50,8 @@ struct Job {
   std::string forth;
   bool save = false;
   std::string oldFile;
+  // PARSE-FILE: 64 KiB of the file to HERE and HEX-PARSE; READ-FILE: HEX-READ.
+  std::string reader = "PARSE-FILE";
 };
 
 struct Outcome {
@@ -87,8 +94,20 @@ unsigned minimalKeyWord(unsigned word);  // the program word of the key table
 // The byte count of a buffer up to its last 16-bit word below blank: what
 // the writer writes of it.
 size_t trimmedLength(const std::string& buffer, unsigned blank);
-// The EEPROM buffer as a save writes it: every high byte 0.
-std::string clearHighBytes(std::string eeprom);
+
+// A run of bytes that a save writes: its HEX address (0x10000 and up in the
+// upper region) and where the bytes come from.
+struct SavedRun {
+  uint32_t address;
+  std::string DeviceImage::*buffer;
+  size_t offset;
+  std::string bytes;
+};
+// The runs a save of image writes, in the order it writes them: the ROM, the
+// ID and configuration areas, the EEPROM (its blank words as FF 00).
+std::vector<SavedRun> savedRuns(const DeviceImage& image);
+// The buffers that a read of the saved file gives.
+DeviceImage afterSave(const DeviceImage& image);
 
 // Two readers of Intel HEX that nobody here wrote: srec_cat (srecord) and
 // Python's intelhex. expectOtherReadersSee checks that both accept the text
@@ -97,6 +116,9 @@ std::string clearHighBytes(std::string eeprom);
 bool haveOtherReaders();
 extern const char* const kOtherReadersMissing;
 void expectOtherReadersSee(const std::string& hex, const DeviceImage& image);
+// The bytes of an Intel HEX text as Python's intelhex reads them, by address.
+using ByteMap = std::map<uint32_t, uint8_t>;
+ByteMap intelHexBytes(const std::string& hex);
 
 // Runs a command, its standard output captured; the exit status in status.
 std::string runCommand(const std::string& command, int& status);

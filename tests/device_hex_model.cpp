@@ -1,6 +1,7 @@
 #include "tests/device_hex_model.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tarn::test::device {
 namespace {
@@ -18,7 +19,11 @@ int digit(char c) {
   return -1;
 }
 
-// The reader's progress through one input; false from any step refuses.
+const char* const kBadCount = "wrong number of digits";
+const char* const kBadType = "record type not allowed";
+
+// The reader's progress through one input; false from any step refuses, and
+// why() tells the reason.
 class Reader {
  public:
   explicit Reader(ModelImage& im) : im_(im) {}
@@ -26,11 +31,14 @@ class Reader {
   bool step(char c) {
     if (state_ == 0) {
       state_ = 1;
-      return c == ':';
+      return c == ':' || refuse("record does not start with ':'");
     }
     if (state_ == 11) return lineEnd(c);
     int d = digit(c);
-    if (d < 0) return false;
+    if (d < 0) {
+      if (c >= 'a' && c <= 'f') return refuse("lower-case digit");
+      return refuse(c == '\n' || c == '\r' ? kBadCount : "not a digit");
+    }
     switch (state_) {
       case 1: count_ = 16 * d; break;
       case 2: count_ += d; sum_ = count_; break;
@@ -38,7 +46,7 @@ class Reader {
       case 4: address_ += d << 8; sum_ += address_ >> 8; break;
       case 5: address_ += d << 4; break;
       case 6: address_ += d; sum_ += address_ & 0xFF; break;
-      case 7: if (d != 0) return false; break;
+      case 7: if (d != 0) return refuse(kBadType); break;
       case 8: if (!type(d)) return false; break;
       case 9: byte_ = 16 * d; break;
       case 10: byte_ += d; sum_ += byte_; return endOfByte();
@@ -48,8 +56,14 @@ class Reader {
   }
 
   bool seenEnd() const { return ends_ == 1; }
+  const std::string& why() const { return why_; }
 
  private:
+  bool refuse(const char* reason) {
+    why_ = "line " + std::to_string(line_) + ": " + reason;
+    return false;
+  }
+
   bool type(int t) {
     sum_ += static_cast<unsigned>(t);
     extended_ = 0;
@@ -57,15 +71,15 @@ class Reader {
     if (t == 2 || t == 4) {
       extended_ = t;
       upper_ = 0;
-      return count_ == 2 && address_ == 0;
+      return (count_ == 2 && address_ == 0) || refuse("malformed extended address record");
     }
-    return t <= 2 || t == 4;
+    return t <= 2 || t == 4 || refuse(kBadType);
   }
 
   bool endOfByte() {
     if (count_ == 0) {
       state_ = 11;
-      return (sum_ & 0xFF) == 0;
+      return (sum_ & 0xFF) == 0 || refuse("bad checksum");
     }
     if (extended_) {
       upper_ = upper_ * 256 + byte_;
@@ -73,18 +87,20 @@ class Reader {
         unsigned unit = extended_ == 4 ? 1 : 0x1000;
         unsigned q = upper_ / unit;
         if (q) im_.is1840 = 1;
-        if (upper_ % unit != 0 || q > 1) return false;
+        if (upper_ % unit != 0 || q > 1) return refuse("extended address value not allowed");
       }
     } else {
-      if (!route()) return false;
+      if (!route()) return refuse("address outside the device");
       ++address_;
-      if (ends_) return false;
+      if (ends_) return refuse("data in the end-of-file record");
     }
     --count_;
     state_ = 9;
     return true;
   }
 
+  // The ID and configuration locations are region offsets 0-0x1F of the
+  // upper region and 0x4000-0x4011 of the classic layout.
   bool route() {
     uint32_t o = address_;
     auto put = [this](std::string& buffer, uint32_t at) {
@@ -92,30 +108,27 @@ class Reader {
       return true;
     };
     if (upper_) {
-      if (o < 8) return put(im_.uid, o);
-      if (o < 14) return true;
-      if (o - 14 < 4) return put(im_.config, o - 14);
-      if (o < 32) return true;
+      if (o < 0x20) return put(im_.ids, o);
       if (o - 0xE000 < 0x200) return put(im_.eeprom, o - 0xE000);
       return false;
     }
     if (o < 0x4000) return put(im_.rom, o);
     if (im_.is1840) return false;
     uint32_t p = o - 0x4000;
-    if (p < 8) return put(im_.uid, p);
-    if (p < 14) return true;
-    if (p - 14 < 2) return put(im_.config, p - 14);
-    if (p - 14 < 4) return true;
+    if (p < 0x12) return put(im_.ids, p);
     if (p - 0x200 < 0x200) return put(im_.eeprom, p - 0x200);
     return false;
   }
 
   bool lineEnd(char c) {
     if (c == '\n') {
+      ++line_;
       if (ends_ == 0) state_ = 0;
       return true;
     }
-    return c == '\r' || c == ' ';
+    if (c == '\r' || c == ' ') return true;
+    if (ends_) return refuse("character after the end-of-file record");
+    return refuse(digit(c) >= 0 ? kBadCount : "no line end after the record");
   }
 
   ModelImage& im_;
@@ -127,6 +140,8 @@ class Reader {
   int extended_ = 0;
   unsigned upper_ = 0;
   int ends_ = 0;
+  int line_ = 1;
+  std::string why_;
 };
 
 }  // namespace
@@ -135,16 +150,27 @@ ModelImage modelParse(std::string_view input) {
   ModelImage im;
   blank(im.rom);
   blank(im.eeprom);
-  blank(im.uid);
-  blank(im.config);
+  blank(im.ids);
   Reader reader(im);
   for (char c : input) {
-    if (!reader.step(c)) return im;
+    if (!reader.step(c)) {
+      im.refusal = reader.why();
+      return im;
+    }
   }
-  if (!reader.seenEnd()) return im;
-  if (im.eeprom.substr(60, 4) != std::string("\x22\x00\x72\x00", 4)) return im;
+  if (!reader.seenEnd()) {
+    im.refusal = "missing end-of-file record";
+    return im;
+  }
+  if (im.eeprom.substr(60, 4) != std::string("\x22\x00\x72\x00", 4)) {
+    im.refusal = "no device signature";
+    return im;
+  }
   for (unsigned i = 0x401; i < 0x800; i += 2) {
-    if (im.rom[i] != '\x34') return im;
+    if (im.rom[i] != '\x34') {
+      im.refusal = "key table not RETLW words";
+      return im;
+    }
   }
   im.flag = 1;
   return im;

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "tests/device_harness.h"
+#include "tests/forth_run.h"
 
 namespace tarn::test::device {
 namespace {
@@ -213,9 +214,9 @@ std::vector<Case> mapCases() {
                  plus(c, record(at, 0, std::vector<uint8_t>(n, 0x11))).text(), flag});
   };
   classic(0x3FF8, 16, 1);   // ROM and user ID
-  classic(0x4008, 6, 1);    // dropped
-  classic(0x400E, 2, 1);    // the configuration word
-  classic(0x4010, 2, 1);    // dropped
+  classic(0x4008, 6, 1);    // between the user ID and the configuration words
+  classic(0x400E, 2, 1);    // configuration word 1
+  classic(0x4010, 2, 1);    // configuration word 2
   classic(0x4010, 3, 0);    // runs into the refused area
   classic(0x4012, 1, 0);
   classic(0x41FF, 1, 0);
@@ -228,10 +229,10 @@ std::vector<Case> mapCases() {
     v.push_back({"1840 upper, " + std::to_string(n) + " bytes at " + std::to_string(at),
                  plus(p, record(at, 0, std::vector<uint8_t>(n, 0x22))).text(), flag});
   };
-  upper(0x0000, 16, 1);     // user ID, dropped, configuration words 1 and 2 (part)
-  upper(0x000C, 2, 1);      // dropped
+  upper(0x0000, 16, 1);     // user ID, the words after it, configuration word 1
+  upper(0x000C, 2, 1);
   upper(0x000E, 4, 1);
-  upper(0x0012, 14, 1);     // dropped up to 0x20
+  upper(0x0012, 14, 1);     // the words after the configuration words, up to 0x20
   upper(0x0012, 15, 0);
   upper(0x0020, 1, 0);
   upper(0x4000, 2, 0);
@@ -278,6 +279,196 @@ TEST(Reader, Grammar) { expectVerdicts(grammarCases()); }
 TEST(Reader, ContentTests) { expectVerdicts(contentCases()); }
 TEST(Reader, AddressMaps) { expectVerdicts(mapCases()); }
 
+// Why a file is refused, and on which line (counted by line feeds, from 1):
+// the text of REFUSAL, the same whether HEX-PARSE has the whole file at HERE
+// or HEX-READ reads it in pieces, even of one byte.
+struct RefusalCase {
+  std::string name;
+  std::string text;
+  std::string refusal;
+};
+
+std::string atLine(size_t line, const std::string& reason) {
+  return "line " + std::to_string(line) + ": " + reason;
+}
+
+std::vector<RefusalCase> refusalCases() {
+  const Image p = minimalImage(true);
+  const Image c = minimalImage(false);
+  const size_t pEnd = p.body.size() + 1;  // the line of the end-of-file record
+  const size_t cEnd = c.body.size() + 1;
+  const size_t ela = elaAt(p) + 1;
+  std::vector<RefusalCase> v;
+  v.push_back({"accepted", p.text(), ""});
+  auto edit = [&](const std::string& name, size_t at, auto change, const std::string& reason,
+                  const std::string& end = "\n") {
+    Image m = c;
+    change(m.body[at]);
+    v.push_back({name, m.text(end), atLine(at + 1, reason)});
+  };
+  edit("checksum", 5, [](std::string& l) { l.back() = l.back() == '0' ? '1' : '0'; }, "bad checksum");
+  edit("checksum, CR LF", 5, [](std::string& l) { l.back() = l.back() == '0' ? '1' : '0'; },
+       "bad checksum", "\r\n");
+  edit("lower-case digits", 12, [](std::string& l) {
+    std::transform(l.begin(), l.end(), l.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
+  }, "lower-case digit");
+  edit("a space inside a record", 3, [](std::string& l) { l.insert(9, " "); }, "not a digit");
+  edit("a tab inside a record", 3, [](std::string& l) { l.insert(9, "\t"); }, "not a digit");
+  edit("G for a digit", 3, [](std::string& l) { l[3] = 'G'; }, "not a digit");
+  edit("a record that ends early", 3, [](std::string& l) { l.resize(l.size() - 2); },
+       "wrong number of digits");
+  edit("a record that ends early, CR LF", 3, [](std::string& l) { l.resize(7); },
+       "wrong number of digits", "\r\n");
+  edit("digits where the line end belongs", 3, [](std::string& l) { l += "00"; }, "wrong number of digits");
+  edit("a letter after the checksum", 3, [](std::string& l) { l += "G"; }, "no line end after the record");
+  v.push_back({"lines ended by CR alone", c.text("\r"), atLine(1, "no line end after the record")});
+  v.push_back({"blank line between records", join(withLine(c.lines(), 3, "")),
+               atLine(4, "record does not start with ':'")});
+  v.push_back({"text before the first record", "x" + c.text(), atLine(1, "record does not start with ':'")});
+  v.push_back({"type 03", join(withLine(c.lines(), 1, record(0, 3, {0, 0, 0, 0}))),
+               atLine(2, "record type not allowed")});
+  v.push_back({"type 10", join(withLine(c.lines(), 1, record(0, 0x10, {0, 0}))),
+               atLine(2, "record type not allowed")});
+  auto ext = [&](const std::string& name, const std::string& rec, const std::string& reason) {
+    Image e = p;
+    e.body[elaAt(e)] = rec;
+    v.push_back({name, e.text(), atLine(ela, reason)});
+  };
+  ext("type 04 of value 0002", record(0, 4, {0x00, 0x02}), "extended address value not allowed");
+  ext("type 02 of value 0800", record(0, 2, {0x08, 0x00}), "extended address value not allowed");
+  ext("type 04 with count 01", record(0, 4, {0x01}), "malformed extended address record");
+  ext("type 02 at address 0001", record(1, 2, {0x10, 0x00}), "malformed extended address record");
+  v.push_back({"classic, offset 4012", plus(c, record(0x4012, 0, {1})).text(),
+               atLine(cEnd, "address outside the device")});
+  v.push_back({"1840 upper, offset 20", plus(p, record(0x0020, 0, {1})).text(),
+               atLine(pEnd, "address outside the device")});
+  {
+    Image m = c;
+    m.eof = record(0, 1, {0x00});
+    v.push_back({"end-of-file record with a data byte", m.text(), atLine(cEnd, "data in the end-of-file record")});
+  }
+  v.push_back({"end-of-file mark 1A after the end", p.text() + "\x1A",
+               atLine(pEnd + 1, "character after the end-of-file record")});
+  v.push_back({"a second end-of-file record", p.text() + "\r\n" + p.eof,
+               atLine(pEnd + 2, "character after the end-of-file record")});
+  v.push_back({"no end-of-file record", join(p.body), "missing end-of-file record"});
+  v.push_back({"input stops inside a record", join(p.body) + ":10040000", "missing end-of-file record"});
+  {
+    Image m = c;
+    m.body.resize(m.body.size() - 4);
+    v.push_back({"no EEPROM", m.text(), "no device signature"});
+  }
+  v.push_back({"only the end-of-file record", ":00000001FF", "no device signature"});
+  v.push_back({"broken RETLW", plus(c, record(0x600, 0, {0x00, 0x35})).text(), "key table not RETLW words"});
+  return v;
+}
+
+TEST(Reader, SaysWhyItRefuses) {
+  const std::vector<RefusalCase> cases = refusalCases();
+  std::vector<Job> jobs;
+  for (const char* reader : {"PARSE-FILE", "READ-FILE", "1 CHUNK ! READ-FILE 10000 CHUNK !"})
+    for (const RefusalCase& c : cases) jobs.push_back({c.text, "", false, "", reader});
+  std::vector<Outcome> o = runJobs(jobs);
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    const RefusalCase& c = cases[j % cases.size()];
+    SCOPED_TRACE(jobs[j].reader + ": " + c.name);
+    EXPECT_EQ(o[j].image.refusal, c.refusal);
+    EXPECT_EQ(o[j].image.flag, c.refusal.empty() ? 1 : 0);
+    EXPECT_EQ(o[j].image.depth, 0);
+  }
+}
+
+// REFUSAL is a counted string with a NUL after it, in a buffer of its own;
+// .REFUSAL prints the message and the reason on two lines.
+TEST(Reader, RefusalText) {
+  TempDir dir;
+  writeAll(dir.file("bad.hex"), ":0000000");
+  std::string read = "HEX BUFFERS \" " + dir.file("bad.hex") + "\" 0 FILE DROP DUP HEX-READ . CLOSE DROP";
+  std::vector<std::string> said = sayEach({read, ".REFUSAL",
+                                           "REFUSAL COUNT DUP . + C@ . REFUSAL PAD 200 ERASE COUNT TYPE",
+                                           "12345 HEX-READ . .REFUSAL"});
+  EXPECT_EQ(said[0], "0 ");
+  EXPECT_EQ(said[1], "It is not xxxx-5100 !\r\nmissing end-of-file record\r\n");
+  EXPECT_EQ(said[2], "1A 0 missing end-of-file record");
+  EXPECT_EQ(said[3], "0 It is not xxxx-5100 !\r\nread failure\r\n");
+}
+
+// A full image of every program word in records of 4 bytes: about 84 KB.
+std::string fullImageIn4ByteRecords() {
+  std::vector<std::string> lines;
+  std::vector<unsigned> rom;
+  for (unsigned w = 0; w < 0x2000; ++w) rom.push_back(w >= 0x200 && w < 0x400 ? minimalKeyWord(w) : (w * 0x135 + 0x2801) % 0x3FFF);
+  std::vector<uint8_t> bytes = littleEndian(rom);
+  for (size_t at = 0; at < bytes.size(); at += 4)
+    lines.push_back(record(static_cast<uint16_t>(at), 0, std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + 4)));
+  Image c = minimalImage(false);
+  for (size_t k = 64; k < c.body.size(); ++k) lines.push_back(c.body[k]);  // the EEPROM
+  lines.push_back(c.eof);
+  return join(lines);
+}
+
+// HEX-READ takes the whole file up to HEX-LIMIT (4 MiB) and refuses a larger
+// one unread; an empty file is neither parsed nor refused.
+TEST(Reader, ReadsWholeFiles) {
+  const size_t limit = 0x400000;
+  const std::string full = fullImageIn4ByteRecords();
+  ASSERT_GT(full.size(), 0x10000u);
+  const std::string p = minimalImage(true).text();
+  const std::string atLimit = p + std::string(limit - p.size(), ' ');
+  const std::string c = minimalImage(false).text();
+  const std::string pastLimit = c + std::string(limit + 1 - c.size(), '\n');
+  std::vector<Outcome> o = runJobs({{full, "", false, "", "READ-FILE"},
+                                    {full, "", false, "", "PARSE-FILE"},
+                                    {atLimit, "", false, "", "READ-FILE"},
+                                    {pastLimit, "", false, "", "READ-FILE"},
+                                    {"", "", false, "", "READ-FILE"},
+                                    {c, "", false, "", "READ-FILE"}});
+  const DeviceImage& whole = o[0].image;
+  EXPECT_EQ(whole.flag, 1);
+  EXPECT_EQ(whole.size, static_cast<int>(full.size()));
+  EXPECT_EQ(whole.refusal, "");
+  EXPECT_EQ(whole.romWord(0x1FFF), (0x1FFFu * 0x135 + 0x2801) % 0x3FFF);
+  EXPECT_EQ(whole.romWord(0x200), minimalKeyWord(0x200));
+  // 64 KiB of it at HERE is not the whole file
+  EXPECT_EQ(o[1].image.flag, 0);
+  EXPECT_EQ(o[1].image.refusal, "missing end-of-file record");
+  EXPECT_EQ(o[2].image.flag, 1);
+  EXPECT_EQ(o[2].image.size, static_cast<int>(limit));
+  // A file past the limit, and an empty one, leave the buffers of the last read.
+  for (size_t k : {3, 4}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(o[k].image.flag, 0);
+    EXPECT_EQ(o[k].image.depth, 0);
+    EXPECT_EQ(o[k].image.rom, o[2].image.rom);
+    EXPECT_EQ(o[k].image.is1840, 1);
+  }
+  EXPECT_EQ(o[3].image.refusal, "too large");
+  EXPECT_EQ(o[3].image.size, static_cast<int>(limit + 1));
+  EXPECT_EQ(o[4].image.refusal, "");
+  EXPECT_EQ(o[4].image.size, 0);
+  EXPECT_EQ(o[5].image.flag, 1);
+  EXPECT_EQ(o[5].image.is1840, 0);
+}
+
+// HEX-READ reads from the start whatever the file position, and a handle it
+// cannot read from is a read failure.
+TEST(Reader, ReadFailures) {
+  const std::string c = minimalImage(false).text();
+  std::vector<Outcome> o =
+      runJobs({{c, "", false, "", "0 FILE DROP >R R HEX-READ DROP R HEX-READ RESULT ! DEPTH DEPTH0 ! R> CLOSE DROP"},
+               {std::nullopt, "$OUT 1001 FILE DROP >R R HEX-READ RESULT ! DEPTH DEPTH0 ! R> CLOSE DROP", false, ""},
+               {std::nullopt, "12345 HEX-READ RESULT ! DEPTH DEPTH0 !", false, ""}});
+  EXPECT_EQ(o[0].image.flag, 1);
+  EXPECT_EQ(o[0].image.size, static_cast<int>(c.size()));
+  for (size_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(o[k].image.flag, 0);
+    EXPECT_EQ(o[k].image.depth, 0);
+    EXPECT_EQ(o[k].image.refusal, "read failure");
+    EXPECT_NE(o[k].image.size, 0);
+  }
+}
+
 // Where the bytes go, against the buffers of the minimal image.
 TEST(Reader, RoutesBytes) {
   const Image p = minimalImage(true);
@@ -317,21 +508,26 @@ TEST(Reader, RoutesBytes) {
   EXPECT_EQ(o[4].image.rom.substr(0x3FF8), std::string("\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7"));
   EXPECT_EQ(o[4].image.uid, std::string("\xA8\xA9\xAA\xAB\xAC\xAD\xAE\xAF"));
   EXPECT_EQ(o[4].image.flag, 1);
-  // classic 4008-4017: dropped, configuration word (400E), dropped (4010-4011),
-  // then refused at 4012 after storing the configuration word
+  // classic 4008-4017: the words after the user ID (4008-400D), configuration
+  // words 1 (400E) and 2 (4010), then refused at 4012 after storing them
   EXPECT_EQ(o[5].image.flag, 0);
+  EXPECT_EQ(o[5].image.ids.substr(8, 6), std::string("\xA0\xA1\xA2\xA3\xA4\xA5"));
   EXPECT_EQ(o[5].image.configWord(0), 0xA7A6u);
-  EXPECT_EQ(o[5].image.configWord(1), 0x3FFFu);
+  EXPECT_EQ(o[5].image.configWord(1), 0xA9A8u);
   EXPECT_EQ(o[5].image.uid, classic.uid);
-  // 1840 upper 0-F: user ID, dropped 8-D, configuration word 1 at E
+  EXPECT_EQ(o[5].image.refusal,
+            "line " + std::to_string(c.body.size() + 1) + ": address outside the device");
+  // 1840 upper 0-F: user ID, the words after it (8-D), configuration word 1 at E
   EXPECT_EQ(o[6].image.uid, std::string("\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7"));
+  EXPECT_EQ(o[6].image.ids.substr(8, 6), std::string("\xA8\xA9\xAA\xAB\xAC\xAD"));
   EXPECT_EQ(o[6].image.configWord(0), 0xAFAEu);
   EXPECT_EQ(o[6].image.configWord(1), 0x3FFFu);
   EXPECT_EQ(o[6].image.flag, 1);
-  // 1840 upper 12-1F: dropped
+  // 1840 upper 12-1F: the words after the configuration words
   EXPECT_EQ(o[7].image.flag, 1);
   EXPECT_EQ(o[7].image.config, p1840.config);
   EXPECT_EQ(o[7].image.uid, p1840.uid);
+  EXPECT_EQ(o[7].image.ids.substr(0x12), std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E"));
   // back in the lower region: ROM, and still the 1840 layout
   EXPECT_EQ(o[8].image.romWord(0x80), 0x0544u);
   EXPECT_EQ(o[8].image.is1840, 1);

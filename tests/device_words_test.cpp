@@ -45,6 +45,9 @@ const Case kBuffers[] = {
     // Scratch well above HERE, where the words parsed from the line land.
     {"HEX PAD 8 ERASE PAD 3 3FFF-FILL PAD W@ . PAD 4 + W@ . PAD 6 + W@ .", "3FFF 3FFF 0 "},
     {"PAD 4 ERASE PAD 0 3FFF-FILL PAD ? PAD 1 3FFF-FILL PAD ?", "0 16383 "},
+    // user ID and configuration words inside the ID and configuration locations
+    {"UID IDCFG - . CONFIG IDCFG - .", "0 14 "},
+    {"HEX HEX-LIMIT . CHUNK ?", "400000 10000 "},
 };
 INSTANTIATE_TEST_SUITE_P(Buffers, CoreWord, testing::ValuesIn(kBuffers));
 

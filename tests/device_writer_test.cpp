@@ -3,6 +3,7 @@
 // that nobody here wrote (srec_cat of srecord, Python's intelhex).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "tests/device_harness.h"
 #include "tests/forth_run.h"
@@ -24,23 +25,17 @@ std::vector<std::string> records(const std::string& text) {
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
-// What a save of image must write, record by record, built from the buffers.
+// What a save of image must write, record by record, built from the buffers:
+// the ROM, in the 1840 layout the extended address, the other runs.
 std::string expectedFile(const DeviceImage& im) {
   std::vector<std::string> l;
-  auto add = [&](uint16_t base, const std::string& buffer, unsigned blank) {
-    for (const std::string& r : dataRecords(base, bytesOf(buffer.substr(0, trimmedLength(buffer, blank))))) l.push_back(r);
-  };
-  std::string eeprom = clearHighBytes(im.eeprom);
-  add(0, im.rom, 0x3FFF);
-  if (im.is1840) {
-    l.push_back(":020000040001F9");
-    add(0, im.uid, 0x3FFF);
-    add(0x0E, im.config, 0x3FFF);
-    add(0xE000, eeprom, 0xFF);
-  } else {
-    add(0x4000, im.uid, 0x3FFF);
-    add(0x400E, im.config.substr(0, 2), 0x3FFF);
-    add(0x4200, eeprom, 0xFF);
+  std::vector<SavedRun> runs = savedRuns(im);
+  for (bool rom : {true, false}) {
+    if (!rom && im.is1840) l.push_back(":020000040001F9");
+    for (const SavedRun& r : runs) {
+      if ((r.buffer == &DeviceImage::rom) != rom) continue;
+      for (const std::string& rec : dataRecords(static_cast<uint16_t>(r.address), bytesOf(r.bytes))) l.push_back(rec);
+    }
   }
   l.push_back(kEnd);
   return join(l, "\r\n", false);
@@ -140,6 +135,8 @@ TEST(Writer, LayoutsAndTheirRecords) {
   Image eeGap = c;  // EEPROM byte 40 given, 32-39 not, a high byte of 01
   eeGap.body.push_back(record(0x4200 + 80, 0, {0x55, 0x00}));
   eeGap.body.push_back(record(0x4200 + 10, 0, {0x66, 0x01}));
+  Image eeHighLast = p;  // the last EEPROM word given: FF with a high byte of 01
+  eeHighLast.body.push_back(record(0xE000 + 80, 0, {0xFF, 0x01}));
   Image dropped = c;
   dropped.body.push_back(record(0x4008, 0, {9, 9, 9, 9, 9, 9}));
   dropped.body.push_back(record(0x4010, 0, {9, 9}));
@@ -152,7 +149,8 @@ TEST(Writer, LayoutsAndTheirRecords) {
                                     {dropped.text(), "", true, ""},
                                     {droppedUp.text(), "", true, ""},
                                     {c.text(), "", true, ""},
-                                    {p.text(), "", true, ""}});
+                                    {p.text(), "", true, ""},
+                                    {eeHighLast.text(), "", true, ""}});
   for (const Outcome& out : o) {
     ASSERT_EQ(out.image.flag, 1);
     EXPECT_EQ(out.output, expectedFile(out.image));
@@ -168,17 +166,39 @@ TEST(Writer, LayoutsAndTheirRecords) {
   EXPECT_EQ(r[129], record(0x400E, 0, {0x34, 0x12}));
   EXPECT_EQ(r[130].substr(0, 7), ":104200");
   // EEPROM: a byte not given reads FF with its high byte cleared; the high
-  // byte 01 of byte 5 is written as 00
+  // byte 01 of byte 5 is written as the file gave it
   r = records(o[2].output);
   std::vector<std::string> ee(r.begin() + 128, r.end() - 1);
   ASSERT_EQ(ee.size(), 6u);
-  EXPECT_EQ(ee[0].substr(9 + 20, 4), "6600");
+  EXPECT_EQ(ee[0].substr(9 + 20, 4), "6601");
   EXPECT_EQ(ee[4], record(0x4240, 0, std::vector<uint8_t>{0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0,
                                                            0xFF, 0, 0xFF, 0, 0xFF, 0}));
   EXPECT_EQ(ee[5], record(0x4250, 0, {0x55, 0x00}));
-  // dropped bytes are not written back: the file is that of the image without them
-  EXPECT_EQ(o[3].output, o[5].output);
-  EXPECT_EQ(o[4].output, o[6].output);
+  // Bytes between and after the user ID and configuration words are kept and
+  // written back, each area a run of its own; the file is otherwise that of
+  // the image without them.
+  auto without = [](std::vector<std::string> r, const std::vector<std::string>& kept) {
+    for (const std::string& k : kept) {
+      auto at = std::find(r.begin(), r.end(), k);
+      if (at == r.end()) {
+        ADD_FAILURE() << "no record " << k;
+        return r;
+      }
+      r.erase(at);
+    }
+    return r;
+  };
+  EXPECT_EQ(without(records(o[3].output), {record(0x4008, 0, {9, 9, 9, 9, 9, 9}),
+                                           record(0x400E, 0, {0xFF, 0x3F, 9, 9})}),
+            records(o[5].output));
+  EXPECT_EQ(records(o[3].output)[128], record(0x4008, 0, {9, 9, 9, 9, 9, 9}));
+  EXPECT_EQ(without(records(o[4].output), {record(0x0008, 0, {0xFF, 0x3F, 0xFF, 0x3F, 9, 9}),
+                                           record(0x0012, 0, {9, 9})}),
+            records(o[6].output));
+  EXPECT_EQ(records(o[4].output)[129], record(0x0008, 0, {0xFF, 0x3F, 0xFF, 0x3F, 9, 9}));
+  // an EEPROM word with a high byte is not blank, even at the end
+  r = records(o[7].output);
+  EXPECT_EQ(r[r.size() - 2], record(0xE050, 0, {0xFF, 0x01}));
 }
 
 // Read, write, read again: the same key table, UA, user ID and configuration
@@ -207,8 +227,8 @@ TEST(Writer, RoundTrip) {
     EXPECT_EQ(b.uid, a.uid);
     EXPECT_EQ(b.config, a.config);
     EXPECT_EQ(b.rom, a.rom);
-    EXPECT_EQ(clearHighBytes(b.eeprom).substr(0, trimmedLength(clearHighBytes(a.eeprom), 0xFF)),
-              clearHighBytes(a.eeprom).substr(0, trimmedLength(clearHighBytes(a.eeprom), 0xFF)));
+    EXPECT_EQ(b.ids, a.ids);
+    EXPECT_EQ(b.eeprom, afterSave(a).eeprom);
     // A second save gives the same file: the writer's output is a fixed point.
     EXPECT_EQ(again[k].output, o[k].output);
     EXPECT_EQ(o[k].output.size() - o[k].output.rfind(kEnd), kEnd.size());
@@ -230,6 +250,64 @@ TEST(Writer, IndependentOfBase) {
   EXPECT_EQ(say("HEX BUFFERS \" " + dir.file("out.hex") +
                 "\" 1001 FILE DROP hFile ! DECIMAL WRITE-IMAGE hFile @ CLOSE DROP BASE ?"),
             "10 ");
+}
+
+// Every byte that a file gives survives a save without edits, at its address
+// as intelhex reads both files; the save adds only blank words inside the
+// runs it writes: program words FF 3F, EEPROM bytes FF 00.
+TEST(Writer, KeepsEveryByteOfTheFile) {
+  if (!haveOtherReaders()) GTEST_SKIP() << kOtherReadersMissing;
+  // The fixture with more records before its end-of-file record.
+  auto plusRecords = [](const std::string& name, const std::vector<std::string>& more) {
+    std::string text = fixture(name);
+    size_t end = text.rfind(":00000001FF");
+    return text.substr(0, end) + join(more) + text.substr(end);
+  };
+  struct Input {
+    std::string name;
+    std::string text;
+    std::vector<uint32_t> kept;  // addresses of bytes that are not blank fill
+  };
+  const std::vector<Input> inputs = {
+      {"PIC16F88: configuration word 2", fixture("t5100-16f88.hex"), {0x4010, 0x4011}},
+      {"classic: a word between the user ID and the configuration word",
+       plusRecords("t5100-classic.hex", {record(0x400A, 0, {0x05, 0x10})}), {0x400A, 0x400B}},
+      {"classic: the word before the configuration word, and word 2",
+       plusRecords("t5100-classic.hex", {record(0x400C, 0, {0x18, 0x3F}), record(0x4010, 0, {0xFC, 0x3F})}),
+       {0x400D, 0x4011}},
+      {"1840: words after the user ID and after the configuration words",
+       plusRecords("t5100-1840.hex", {record(0x0008, 0, {0x21}), record(0x000C, 0, {0x43, 0x05}),
+                                       record(0x0012, 0, {0x65}), record(0x001F, 0, {0x07})}),
+       {0x10008, 0x1000C, 0x10012, 0x1001F}},
+      {"1840: EEPROM words with a high byte, the last one FF 01",
+       plusRecords("t5100-1840.hex", {record(0xE050, 0, {0xA5, 0x01}), record(0xE1FE, 0, {0xFF, 0x01})}),
+       {0x1E051, 0x1E1FF}},
+  };
+  std::vector<Job> jobs;
+  for (const Input& in : inputs) jobs.push_back({in.text, "", true, ""});
+  std::vector<Outcome> o = runJobs(jobs);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    SCOPED_TRACE(inputs[k].name);
+    ASSERT_EQ(o[k].image.flag, 1);
+    bool is1840 = o[k].image.is1840 == 1;
+    ByteMap given = intelHexBytes(inputs[k].text);
+    ByteMap saved = intelHexBytes(o[k].output);
+    for (uint32_t a : inputs[k].kept) EXPECT_EQ(given.count(a), 1u) << std::hex << a;
+    std::vector<uint32_t> lost, added;
+    for (const auto& [address, byte] : given) {
+      auto at = saved.find(address);
+      if (at == saved.end() || at->second != byte) lost.push_back(address);
+    }
+    uint32_t ee = is1840 ? 0x1E000 : 0x4200;
+    for (const auto& [address, byte] : saved) {
+      if (given.count(address)) continue;
+      bool eeprom = address >= ee && address < ee + 0x200;
+      unsigned fill = address % 2 == 0 ? 0xFF : eeprom ? 0x00 : 0x3F;
+      if (byte != fill) added.push_back(address);
+    }
+    EXPECT_EQ(lost, std::vector<uint32_t>{}) << "bytes lost or changed";
+    EXPECT_EQ(added, std::vector<uint32_t>{}) << "bytes the file did not give";
+  }
 }
 
 TEST(Writer, OtherToolsReadTheFiles) {

@@ -58,7 +58,27 @@ std::string fixture(const std::string& name) { return sourceDir() + "/tests/fixt
 
 std::string zeros() { return std::string(64, '0'); }
 
-Editor::Editor() : r_(buildDir() + "/tarn5100.exe", {}) {}
+namespace {
+
+// The call of `faulty` while `armed` holds, else that of `real`.
+template <class Call>
+Call gated(std::shared_ptr<bool> armed, Call faulty, Call real) {
+  return [armed, faulty, real](auto... a) { return *armed ? faulty(a...) : real(a...); };
+}
+
+}  // namespace
+
+PosixFileCalls ArmedFault::calls() const {
+  PosixFileCalls real, faulty = fault_.calls(), c;
+  c.open = gated(armed_, faulty.open, real.open);
+  c.write = gated(armed_, faulty.write, real.write);
+  c.fsync = gated(armed_, faulty.fsync, real.fsync);
+  c.close = gated(armed_, faulty.close, real.close);
+  c.rename = gated(armed_, faulty.rename, real.rename);
+  return c;
+}
+
+Editor::Editor(PosixFileCalls files) : r_(buildDir() + "/tarn5100.exe", {}, std::move(files)) {}
 
 int Editor::end() {
   r_.then([this] { r_.choose("&File", "&Exit"); });

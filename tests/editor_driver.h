@@ -7,8 +7,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "host/posix_file_calls.h"
+#include "tests/file_faults.h"
 #include "tests/window_harness.h"
 
 class QLineEdit;
@@ -25,9 +28,22 @@ bool fixtureSlotOn(int slot);
 std::string fixture(const std::string& name);  // a path in tests/fixtures/hex
 std::string zeros();                           // 64 "0" characters
 
+// File system calls that fail as the fault says while it is armed and are
+// the real ones otherwise, so that a failed save can be tried again.
+class ArmedFault {
+ public:
+  explicit ArmedFault(FileFault fault) : fault_(fault) {}
+  PosixFileCalls calls() const;
+  void arm(bool on) { *armed_ = on; }
+
+ private:
+  FileFault fault_;
+  std::shared_ptr<bool> armed_ = std::make_shared<bool>(false);
+};
+
 class Editor {
  public:
-  Editor();
+  explicit Editor(PosixFileCalls files = {});
 
   WindowRun& run() { return r_; }
   int end();  // chooses File / Exit and runs the steps; the exit code

@@ -1,18 +1,21 @@
 // The Save command as a person uses it: an invalid field is named and
 // emptied and nothing is written; a valid image is written back into the
-// same file (both layouts), cutting off a longer old tail; a file whose
-// writes fail is named and editing goes on, so that Save can be tried again.
+// same file (both layouts), cutting off a longer old tail; a save that fails
+// at any step names the file and the reason, leaves the old file as it was
+// and editing goes on, so that Save can be tried again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <QLineEdit>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "host/window_system.h"
 #include "tests/editor_driver.h"
+#include "tests/file_faults.h"
 #include "tests/forth_run.h"
 
 namespace tarn::test {
@@ -217,9 +220,11 @@ TEST(EditorSave, FailingWritesAreNamedAndEditingGoesOnUntilASaveSucceeds) {
     limit = std::make_unique<FileSizeLimit>(200);
     e.run().click(e.run().widget(e.save()));
   });
-  e.message("Cannot write the file !");
+  e.message("Cannot write " + path + " !\nThere is not enough space on the disk.");
   e.then([&] {
     limit.reset();
+    EXPECT_EQ(readAll(path), readAll(fixture("t5100-classic.hex")));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
     EXPECT_TRUE(e.editing());
     EXPECT_TRUE(e.enabled(e.check(0)));
     EXPECT_FALSE(e.readOnly(e.ua()));
@@ -235,6 +240,101 @@ TEST(EditorSave, FailingWritesAreNamedAndEditingGoesOnUntilASaveSucceeds) {
   ASSERT_TRUE(srecAccepts(path));
   EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
   EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
+}
+
+// A step of the save that fails, and the reason the user is told.
+struct SaveFault {
+  const char* name;
+  FileFault fault;
+  const char* reason;
+};
+
+void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+
+const SaveFault kSaveFaults[] = {
+    {"NoNewFile", {FileCall::create, EACCES}, "Access is denied."},
+    {"NoRoomAtAll", {FileCall::write, ENOSPC, 0}, "There is not enough space on the disk."},
+    {"NoRoomAfter4096Bytes", {FileCall::write, ENOSPC, 4096},
+     "There is not enough space on the disk."},
+    {"WriteErrorAfter100Bytes", {FileCall::write, EIO, 100},
+     "The request could not be performed because of an I/O device error."},
+    {"FlushFails", {FileCall::fsync, EIO},
+     "The request could not be performed because of an I/O device error."},
+    {"CloseFails", {FileCall::close, ENOSPC}, "There is not enough space on the disk."},
+    {"RenameFails", {FileCall::rename, EBUSY},
+     "The process cannot access the file because it is being used by another process."},
+};
+
+class EditorSaveFault : public ::testing::TestWithParam<SaveFault> {};
+
+// Opens a copy of the classic fixture as image.hex in dir and changes its UA;
+// the fault, armed for the Save only, makes the first click on SAVE fail.
+void openAndFailASave(Editor& e, ArmedFault& fault, const std::string& path,
+                      const std::string& reason) {
+  e.ready();
+  e.open(path);
+  e.expect([&e] { return e.editing(); }, "the editing state");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  e.then([&e, &fault] {
+    fault.arm(true);
+    e.run().click(e.run().widget(e.save()));
+  });
+  e.message("Cannot write " + path + " !\n" + reason);
+  e.then([&fault] { fault.arm(false); });
+}
+
+TEST_P(EditorSaveFault, KeepsTheOldFileAndTheEditsAndASecondSaveWrites) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  const std::string old = readAll(fixture("t5100-classic.hex"));
+  writeAll(path, old);
+  ArmedFault fault(GetParam().fault);
+  Editor e(fault.calls());
+  openAndFailASave(e, fault, path, GetParam().reason);
+  e.then([&] {
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});  // no new file left
+    EXPECT_TRUE(e.editing());
+    EXPECT_FALSE(e.readOnly(e.ua()));
+    EXPECT_FALSE(e.readOnly(e.key(0)));
+    EXPECT_EQ(e.text(e.ua()), "0000BEEF");
+    EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
+  });
+  e.then([&] { e.run().choose("&File", "&Save"); });
+  e.expect([&] { return !e.editing(); }, "the no-file state after the second Save");
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
+  ASSERT_TRUE(srecAccepts(path));
+  EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
+  EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EditorSaveFault, ::testing::ValuesIn(kSaveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a failed save nothing has been written over the file, so ending the
+// program or opening another file loses the edits but never the file.
+TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
+  for (bool openOther : {false, true}) {
+    SCOPED_TRACE(openOther ? "Open, then Exit" : "Exit");
+    TempDir dir;
+    std::string path = dir.file("image.hex"), other = dir.file("other.hex");
+    const std::string old = readAll(fixture("t5100-classic.hex"));
+    writeAll(path, old);
+    writeAll(other, readAll(fixture("t5100-1840.hex")));
+    ArmedFault fault({FileCall::write, ENOSPC, 4096});
+    Editor e(fault.calls());
+    openAndFailASave(e, fault, path, "There is not enough space on the disk.");
+    if (openOther) {
+      e.open(other);
+      e.expect([&] { return e.editing() && e.text(e.ua()) == "12345678"; }, "the other file");
+    }
+    EXPECT_EQ(e.end(), 0);
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readAll(other), readAll(fixture("t5100-1840.hex")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"image.hex", "other.hex"}));
+  }
 }
 
 }  // namespace

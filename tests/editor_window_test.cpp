@@ -159,7 +159,7 @@ TEST(EditorOpenRefused, FileOfAnotherDeviceIsNamedAndLeavesSaveDisabled) {
   e.open(good);
   e.expect([&] { return e.editing(); }, "the editing state");
   e.open(other);
-  e.message("It is not xxxx-5100 !");
+  e.message("It is not xxxx-5100 !\nno device signature");
   e.then([&] {
     EXPECT_FALSE(e.enabled(e.save()));
     EXPECT_FALSE(e.saveItemEnabled());
@@ -173,10 +173,9 @@ TEST(EditorOpenRefused, FileOfAnotherDeviceIsNamedAndLeavesSaveDisabled) {
   EXPECT_EQ(readAll(good), readAll(fixture("t5100-1840.hex")));
 }
 
-// Opens that end in the no-file state without a word: a cancelled dialog, a
-// file that cannot be opened for writing, an empty file. An accepted image
-// is open before, and closed unwritten.
-enum class Quiet { cancelled, readOnly, empty };
+// Opens that end in the no-file state without a word: a cancelled dialog and
+// an empty file. An accepted image is open before, and closed unwritten.
+enum class Quiet { cancelled, empty };
 
 struct QuietCase {
   const char* name;
@@ -187,33 +186,18 @@ void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorOpenQuiet : public ::testing::TestWithParam<QuietCase> {};
 
-TEST_P(EditorOpenQuiet, ShowsNothingAndEndsEditing) {
-  TempDir dir;
-  std::string good = dir.file("good.hex"), second = dir.file("second.hex");
-  writeAll(good, readAll(fixture("t5100-classic.hex")));
-  Quiet kind = GetParam().kind;
-  if (kind == Quiet::readOnly) {
-    writeAll(second, readAll(fixture("t5100-1840.hex")));
-    chmod(second.c_str(), 0444);
-  } else {
-    writeAll(second, "");
-  }
-  std::unique_ptr<WithoutOverride> lowered;
-  Editor e;
+// Opens the classic fixture as good.hex in dir into the editing state.
+void openGood(Editor& e, const TempDir& dir) {
+  writeAll(dir.file("good.hex"), readAll(fixture("t5100-classic.hex")));
   e.ready();
-  e.open(good);
-  e.expect([&] { return e.editing(); }, "the editing state");
-  e.chooseOpen();
-  if (kind == Quiet::cancelled) {
-    e.cancel();
-  } else {
-    e.then([&] { lowered = std::make_unique<WithoutOverride>(); });
-    e.answer(second);
-  }
-  e.expect([&] { return !e.enabled(e.save()); }, "the no-file state");
-  e.expectNoMessageBox();
-  e.then([&] {
-    lowered.reset();
+  e.open(dir.file("good.hex"));
+  e.expect([&e] { return e.editing(); }, "the editing state");
+}
+
+// The no-file state, the fields still showing the classic fixture's texts.
+void expectNoFileWithTheEarlierTexts(Editor& e) {
+  e.expect([&e] { return !e.enabled(e.save()); }, "the no-file state");
+  e.then([&e] {
     EXPECT_FALSE(e.saveItemEnabled());
     EXPECT_FALSE(e.enabled(e.check(3)));
     EXPECT_TRUE(e.readOnly(e.key(3)));
@@ -222,14 +206,147 @@ TEST_P(EditorOpenQuiet, ShowsNothingAndEndsEditing) {
     EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
     EXPECT_EQ(e.text(e.ua()), "12345678");
   });
+}
+
+TEST_P(EditorOpenQuiet, ShowsNothingAndEndsEditing) {
+  TempDir dir;
+  std::string second = dir.file("second.hex");
+  writeAll(second, "");
+  Editor e;
+  openGood(e, dir);
+  e.chooseOpen();
+  if (GetParam().kind == Quiet::cancelled) {
+    e.cancel();
+  } else {
+    e.answer(second);
+  }
+  expectNoFileWithTheEarlierTexts(e);
+  e.expectNoMessageBox();
   EXPECT_EQ(e.end(), 0);
-  EXPECT_EQ(readAll(good), readAll(fixture("t5100-classic.hex")));
+  EXPECT_EQ(readAll(dir.file("good.hex")), readAll(fixture("t5100-classic.hex")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorOpenQuiet,
                          ::testing::Values(QuietCase{"CancelledDialog", Quiet::cancelled},
-                                           QuietCase{"ReadOnlyFile", Quiet::readOnly},
                                            QuietCase{"EmptyFile", Quiet::empty}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that cannot be opened for writing is named with the system's reason.
+TEST(EditorOpenNamed, ReadOnlyFileIsNamedWithTheReason) {
+  TempDir dir;
+  std::string second = dir.file("second.hex");
+  writeAll(second, readAll(fixture("t5100-1840.hex")));
+  chmod(second.c_str(), 0444);
+  std::unique_ptr<WithoutOverride> lowered;
+  Editor e;
+  openGood(e, dir);
+  e.chooseOpen();
+  e.then([&] { lowered = std::make_unique<WithoutOverride>(); });
+  e.answer(second);
+  e.message("Cannot open " + second + " !\nAccess is denied.");
+  e.then([&] { lowered.reset(); });
+  expectNoFileWithTheEarlierTexts(e);
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(readAll(dir.file("good.hex")), readAll(fixture("t5100-classic.hex")));
+  EXPECT_EQ(readAll(second), readAll(fixture("t5100-1840.hex")));
+}
+
+// A file at a path of exactly `length` characters, in folders made for it
+// below dir.
+std::string pathOfLength(const TempDir& dir, size_t length) {
+  std::string path = dir.path();
+  while (length - path.size() > 200) {
+    path += "/" + std::string(150, 'd');
+    mkdir(path.c_str(), 0755);
+  }
+  std::string name = "/" + std::string(length - path.size() - 5, 'f') + ".hex";
+  return path + name;
+}
+
+// The dialog's buffer holds a path of 259 characters and its NUL: a longer
+// one is not opened, and the user is told.
+TEST(EditorOpenNamed, PathLongerThanTheDialogTakesIsTold) {
+  TempDir dir;
+  std::string fits = pathOfLength(dir, 259), longer = pathOfLength(dir, 260);
+  writeAll(fits, readAll(fixture("t5100-1840.hex")));
+  writeAll(longer, readAll(fixture("t5100-1840.hex")));
+  Editor e;
+  openGood(e, dir);
+  e.open(longer);
+  e.message(
+      "Cannot open the chosen file: its path is too long !\n"
+      "It has 260 characters; at most 259 can be opened.");
+  expectNoFileWithTheEarlierTexts(e);
+  e.open(fits);
+  e.expect([&] { return e.editing(); }, "the editing state with 259 characters");
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.expect([&] { return !e.editing(); }, "the no-file state after Save");
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(readAll(longer), readAll(fixture("t5100-1840.hex")));
+  std::string saved = readAll(fits);  // written by the save, in its own form
+  ASSERT_GT(saved.size(), 13u);
+  EXPECT_EQ(saved.substr(saved.size() - 13), "\r\n:00000001FF");
+}
+
+// Each refused file is shown with the reader's reason on a second line.
+struct Refused {
+  const char* name;
+  std::string (*make)(const std::string& fixture);
+  const char* reason;
+};
+
+void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
+
+// Where line i (from 0) of a text with LF line ends starts, and its length.
+std::pair<size_t, size_t> lineAt(const std::string& text, int i) {
+  size_t at = 0;
+  for (; i > 0; --i) at = text.find('\n', at) + 1;
+  return {at, text.find('\n', at) - at};
+}
+
+const Refused kRefused[] = {
+    {"BadChecksum",
+     [](const std::string& f) {
+       auto [at, n] = lineAt(f, 2);
+       std::string s = f;
+       s[at + n - 1] = s[at + n - 1] == '0' ? '1' : '0';
+       return s;
+     },
+     "line 3: bad checksum"},
+    {"LowerCaseDigit",
+     [](const std::string& f) {
+       auto [at, n] = lineAt(f, 1);
+       std::string s = f;
+       for (size_t k = at; k < at + n; ++k)
+         s[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[k])));
+       return s;
+     },
+     "line 2: lower-case digit"},
+    {"NoEndRecord",
+     [](const std::string& f) { return f.substr(0, f.rfind(":00000001FF")); },
+     "missing end-of-file record"},
+    {"LargerThan4MiB", [](const std::string&) { return std::string(0x400001, '\n'); },
+     "too large"},
+};
+
+class EditorOpenRefusedReason : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(EditorOpenRefusedReason, IsShownOnTheSecondLine) {
+  TempDir dir;
+  std::string bad = dir.file("bad.hex");
+  const std::string text = GetParam().make(readAll(fixture("t5100-classic.hex")));
+  writeAll(bad, text);
+  Editor e;
+  openGood(e, dir);
+  e.open(bad);
+  e.message(std::string("It is not xxxx-5100 !\n") + GetParam().reason);
+  expectNoFileWithTheEarlierTexts(e);
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(readAll(bad), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EditorOpenRefusedReason, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Presses Tab (or Shift+Tab) and expects the focus on `to` next.

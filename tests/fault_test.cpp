@@ -47,6 +47,12 @@ const Case kFaults[] = {
     {": WIDE BEGIN 1 AGAIN ; WIDE", "WIDE? Access violation at "},
     {"12345 CALL", "CALL? Not a function at 00003039"},
     {"PAD CALL", "CALL? Not a function at "},
+    // A HERE or TIB stored out of place: the report prints no word and
+    // touches neither; HERE and TIB are put back.
+    {"0 DP !", "? Access violation at 00000000"},
+    {"-4 DP !", "? Access violation at FFFFFFFC"},
+    {"0 TIB !", "!? Access violation at 00000007"},
+    {"HEX 7FFFFFF0 TIB !", "!? Access violation at 80000002"},
 };
 INSTANTIATE_TEST_SUITE_P(Guest, Fault, testing::ValuesIn(kFaults));
 

@@ -8,6 +8,7 @@
 
 #include "host/console_input.h"
 #include "host/library.h"
+#include "host/posix_file_calls.h"
 
 namespace tarn::test {
 
@@ -23,6 +24,8 @@ struct RunOptions {
   bool pipeInput = false;  // standard input a pipe instead of a disk file
   // A console whose key records the test has queued; none when null.
   std::shared_ptr<ConsoleInput> console;
+  // The file system calls of the machine (tests/file_faults.h fails some).
+  PosixFileCalls files;
 };
 
 // The kernel image built by the build, and the build and source folders.
@@ -46,6 +49,7 @@ class TempDir {
   ~TempDir();
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> names() const;
 
  private:
   std::string path_;
@@ -53,5 +57,9 @@ class TempDir {
 
 std::string readAll(const std::string& path);
 void writeAll(const std::string& path, const std::string& bytes);
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+// The permission bits of a file (links followed), 0 when there is none.
+unsigned modeOf(const std::string& path);
 
 }  // namespace tarn::test

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "host/kernel32.h"
 #include "host/win32_errors.h"
 #include "tests/forth_run.h"
@@ -136,6 +138,57 @@ TEST_F(Kernel32Test, ModuleFileNameTruncates) {
   EXPECT_EQ(k32.lastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(memory.cString(kBuf), "/some");
   EXPECT_EQ(memory.cString(k32.commandLine()), "forth.exe");
+}
+
+TEST_F(Kernel32Test, FormatMessageGivesTheSystemsTexts) {
+  constexpr uint32_t kFromSystem = 0x1000, kIgnoreInserts = 0x200;
+  constexpr uint32_t kFlags = kFromSystem | kIgnoreInserts;
+  struct Case {
+    uint32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\r\n"},
+      {ERROR_ACCESS_DENIED, "Access is denied.\r\n"},
+      {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},
+      {ERROR_INVALID_NAME,
+       "The filename, directory name, or volume label syntax is incorrect.\r\n"},
+      {ERROR_FILENAME_EXCED_RANGE, "The filename or extension is too long.\r\n"},
+      {ERROR_IO_DEVICE, "The request could not be performed because of an I/O device error.\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(k32.formatMessage(kFlags, c.code, 0, kBuf, 256), std::strlen(c.text)) << c.code;
+    EXPECT_EQ(memory.cString(kBuf), c.text);
+  }
+  // Room for the text but not for its NUL: nothing is written.
+  memory.write(kBuf, "untouched", 10);
+  EXPECT_EQ(k32.formatMessage(kFlags, ERROR_ACCESS_DENIED, 0, kBuf, 19), 0u);
+  EXPECT_EQ(k32.lastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(memory.cString(kBuf), "untouched");
+  EXPECT_EQ(k32.formatMessage(kFlags, ERROR_ACCESS_DENIED, 0x409, kBuf, 20), 19u);
+  struct Refusal {
+    uint32_t flags, code, language, error;
+  };
+  const Refusal refusals[] = {
+      {kFlags, 9999, 0, ERROR_MR_MID_NOT_FOUND},                   // no such message
+      {kIgnoreInserts, ERROR_ACCESS_DENIED, 0, ERROR_INVALID_PARAMETER},  // not the system's
+      {kFlags | 0x100, ERROR_ACCESS_DENIED, 0, ERROR_INVALID_PARAMETER},  // allocate the buffer
+      {kFromSystem, ERROR_MR_MID_NOT_FOUND, 0, ERROR_INVALID_PARAMETER},  // inserts to fill
+      {kFlags, ERROR_ACCESS_DENIED, 0x407, ERROR_RESOURCE_LANG_NOT_FOUND},  // German
+  };
+  for (const Refusal& r : refusals) {
+    EXPECT_EQ(k32.formatMessage(r.flags, r.code, r.language, kBuf, 256), 0u) << r.code;
+    EXPECT_EQ(k32.lastError(), r.error) << r.code;
+  }
+}
+
+TEST(Win32Errors, EveryCodeThatIsSetHasItsText) {
+  for (int err = 0; err < 256; ++err) EXPECT_NE(messageText(fromErrno(err)), nullptr) << err;
+  // The codes the host layer sets itself.
+  for (uint32_t code : {ERROR_INVALID_HANDLE, ERROR_NEGATIVE_SEEK, ERROR_INSUFFICIENT_BUFFER,
+                        ERROR_MOD_NOT_FOUND, ERROR_PROC_NOT_FOUND, ERROR_NOACCESS,
+                        ERROR_MR_MID_NOT_FOUND, ERROR_RESOURCE_LANG_NOT_FOUND})
+    EXPECT_NE(messageText(code), nullptr) << code;
 }
 
 }  // namespace

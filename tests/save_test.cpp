@@ -1,11 +1,17 @@
 // SAVE: the image file it writes, and the image starting again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include "tests/file_faults.h"
 #include "tests/forth_run.h"
 #include "vm/pe_format.h"
 
@@ -118,10 +124,14 @@ TEST(Save, FailureReportsErrorAndLeavesNoFile) {
   r = runForth("SAVE /dev/full\n");
   EXPECT_NE(r.out.find("/dev/full? Error \r\n"), std::string::npos) << r.out;
   EXPECT_EQ(stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
   // The memory above HERE cannot hold the header copy: no file is made.
+  // Only a HERE stored straight into DP gets there, above the dictionary's
+  // region: the report prints no word and puts HERE back.
   std::string out = dir.file("late.exe");
-  r = runForth("HEX 500F00 DP ! DECIMAL SAVE " + out + "\n");
-  EXPECT_NE(r.out.find("late.exe? Error \r\n"), std::string::npos) << r.out;
+  r = runForth("HEX 500F00 DP ! DECIMAL SAVE " + out + "\nHERE 5242881 U< .\n");
+  EXPECT_NE(r.out.find("late.exe\r\n? Error \r\nHERE 5242881 U< .\r\n1  Ok"), std::string::npos)
+      << r.out;
   EXPECT_NE(stat(out.c_str(), &st), 0);
 }
 
@@ -141,6 +151,109 @@ TEST(Save, ShortWriteRemovesThePartialFile) {
   EXPECT_NE(r.out.find("short.exe? Error \r\n"), std::string::npos) << r.out;
   struct stat st;
   EXPECT_NE(stat(out.c_str(), &st), 0);
+}
+
+struct SaveFault {
+  const char* name;
+  FileFault fault;
+};
+
+void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+
+class SaveFailure : public testing::TestWithParam<SaveFault> {};
+
+TEST_P(SaveFailure, KeepsTheOldImageByteForByte) {
+  RunOptions o;
+  o.files = GetParam().fault.calls();
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over an image" : "a new image");
+    TempDir dir;
+    std::string out = dir.file("app.exe");
+    const std::string old = readAll(forthExe()) + "an older image";
+    if (existing) writeAll(out, old);
+    RunResult r = runForth("SAVE " + out + "\n1 .\n", o);
+    EXPECT_NE(r.out.find("app.exe? Error \r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1  Ok"), std::string::npos) << r.out;
+    if (existing) {
+      EXPECT_EQ(readAll(out), old);
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"app.exe"});
+    } else {
+      EXPECT_EQ(dir.names(), std::vector<std::string>{});
+    }
+  }
+}
+
+const SaveFault kSaveFaults[] = {
+    {"CreateDiskFull", {FileCall::create, ENOSPC}},
+    {"HeaderWriteDiskFull", {FileCall::write, ENOSPC, 100}},
+    {"BodyWriteDiskFull", {FileCall::write, ENOSPC, 0x3A0 + 4096}},
+    {"BodyWriteDeviceError", {FileCall::write, EIO, 0x3A0}},
+    {"FsyncDeviceError", {FileCall::fsync, EIO}},
+    {"CloseDiskFull", {FileCall::close, ENOSPC}},
+    {"RenameDenied", {FileCall::rename, EACCES}},
+};
+INSTANTIATE_TEST_SUITE_P(Save, SaveFailure, testing::ValuesIn(kSaveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Save, OverAnImageKeepsItsModeAndTheLinkToIt) {
+  TempDir dir;
+  writeAll(dir.file("real.exe"), "an older image");
+  ASSERT_EQ(chmod(dir.file("real.exe").c_str(), 0750), 0);
+  ASSERT_EQ(symlink("real.exe", dir.file("app.exe").c_str()), 0);
+  RunResult fresh = runForth("SAVE " + dir.file("fresh.exe") + "\n");
+  RunResult over = runForth("SAVE " + dir.file("app.exe") + "\n");
+  ASSERT_NE(over.out.find(" Ok"), std::string::npos) << over.out;
+  std::string image = readAll(dir.file("fresh.exe"));
+  EXPECT_GT(image.size(), 0x3A0u);
+  EXPECT_EQ(readAll(dir.file("real.exe")), image);
+  EXPECT_EQ(modeOf(dir.file("real.exe")), 0750u);
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("app.exe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"app.exe", "fresh.exe", "real.exe"}));
+}
+
+// A real full disk: a 64 KB tmpfs, where the system allows mounting one.
+class SaveOnFullDisk : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    disk_ = dir_.file("disk");
+    ASSERT_EQ(mkdir(disk_.c_str(), 0755), 0);
+    if (mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=64k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+  }
+  TempDir dir_;
+  std::string disk_;
+  bool mounted_ = false;
+};
+
+TEST_F(SaveOnFullDisk, KeepsTheOldImageByteForByte) {
+  std::string out = disk_ + "/app.exe";
+  ASSERT_NE(runForth("SAVE " + out + "\n").out.find(" Ok"), std::string::npos);
+  const std::string old = readAll(out);
+  // Fill what is left of the disk.
+  std::string filler = disk_ + "/filler";
+  int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  EXPECT_EQ(errno, ENOSPC);
+  close(fd);
+  RunResult r = runForth(": NEWER ; SAVE " + out + "\n");
+  EXPECT_NE(r.out.find("app.exe? Error \r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(readAll(out), old);
+  EXPECT_EQ(namesIn(disk_), (std::vector<std::string>{"app.exe", "filler"}));
+  // With room again the same SAVE replaces it.
+  unlink(filler.c_str());
+  r = runForth(": NEWER ; SAVE " + out + "\n");
+  EXPECT_NE(r.out.find(" Ok"), std::string::npos) << r.out;
+  EXPECT_NE(readAll(out), old);
 }
 
 TEST(Save, WindowedImageHasNoConsole) {

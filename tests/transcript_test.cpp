@@ -132,6 +132,36 @@ const Transcript kCompiler[] = {
 INSTANTIATE_TEST_SUITE_P(Compiler, Console, testing::ValuesIn(kCompiler),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// HERE stays from the end of the null word up to 5242880 ($500000). An
+// ALLOT past either end is error 9 and leaves HERE alone; a HERE or TIB
+// stored out of place is put back, HERE to where its line began.
+const Transcript kDictionarySpace[] = {
+    {"AllotPastTheEnd", "2000000 ALLOT\n1 2 + .\n", "2000000 ALLOT\r\nALLOT? Error \r\n1 2 + .\r\n3  Ok\r\n"},
+    {"AllotBelowTheStart", "-100000000 ALLOT\n1 2 + .\n",
+     "-100000000 ALLOT\r\nALLOT? Error \r\n1 2 + .\r\n3  Ok\r\n"},
+    {"AllotBelowTheOldestWord", "' NOOP NFA 1- HERE - ALLOT\n",
+     "' NOOP NFA 1- HERE - ALLOT\r\nALLOT? Error \r\n"},
+    {"RefusedAllotLeavesHere", "0 VARIABLE H 0 , HERE H !\n-1 ALLOT 2000000 ALLOT\nHERE H @ - .\n",
+     "0 VARIABLE H 0 , HERE H !\r\n Ok\r\n-1 ALLOT 2000000 ALLOT\r\nALLOT? Error \r\n"
+     "HERE H @ - .\r\n-1  Ok\r\n"},
+    {"BigAllot", "HERE 1000000 ALLOT HERE SWAP - .\n", "HERE 1000000 ALLOT HERE SWAP - .\r\n1000000  Ok\r\n"},
+    {"UpToTheLimit", "5242880 HERE - ALLOT HERE . 1 ALLOT\nHERE . 5 ,\nHERE . 5 C,\n",
+     "5242880 HERE - ALLOT HERE . 1 ALLOT\r\n5242880 ALLOT? Error \r\nHERE . 5 ,\r\n5242880 ,? Error \r\n"
+     "HERE . 5 C,\r\n5242880 C,? Error \r\n"},
+    {"HereInTheStack", "S0 @ DP !\nHERE S0 @ = .\n", "S0 @ DP !\r\n Ok\r\nHERE S0 @ = .\r\n0  Ok\r\n"},
+    {"HereInTheStackAtAnError", "S0 @ DP ! FOO\nHERE S0 @ = .\n",
+     "S0 @ DP ! FOO\r\n? \r\nHERE S0 @ = .\r\n0  Ok\r\n"},
+    {"HereBackToTheLineStart", "0 VARIABLE H HERE H !\n5 , 5 C, 0 DP !\nHERE H @ - .\n",
+     "0 VARIABLE H HERE H !\r\n Ok\r\n5 , 5 C, 0 DP !\r\n? Access violation at 00000000 \r\n"
+     "HERE H @ - .\r\n0  Ok\r\n"},
+    {"HereWithWarning", "1 WARNING ! S0 @ DP ! FOO\nHERE S0 @ = .\n",
+     "1 WARNING ! S0 @ DP ! FOO\r\n\r\nTarn Forth 1.0\r\nHERE S0 @ = .\r\n0  Ok\r\n"},
+    {"TibAboveTheDictionary", "5243136 TIB !\n1 2 + .\n", "5243136 TIB !\r\n Ok\r\n1 2 + .\r\n3  Ok\r\n"},
+    {"TibInTheDictionary", "HERE 200 + TIB !\n5 .\n", "HERE 200 + TIB !\r\n Ok\r\n5 .\r\n5  Ok\r\n"},
+};
+INSTANTIATE_TEST_SUITE_P(DictionarySpace, Console, testing::ValuesIn(kDictionarySpace),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 const Transcript kForget[] = {
     {"Fence", "FORGET DUP\n", "FORGET DUP\r\nDUP? Fence \r\n"},
     {"DeclareVocabulary", "VOCABULARY V V FORGET V\n",

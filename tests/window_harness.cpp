@@ -45,7 +45,7 @@ std::string contents(int fd) {
 WindowRun::WindowRun(std::vector<std::string> arguments)
     : WindowRun(buildDir() + "/window-test.exe", std::move(arguments)) {}
 
-WindowRun::WindowRun(std::string image, std::vector<std::string> arguments) {
+WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files) {
   in_ = tempFile();
   out_ = tempFile();
   err_ = tempFile();
@@ -57,6 +57,7 @@ WindowRun::WindowRun(std::string image, std::vector<std::string> arguments) {
   options.streams.out = out_;
   options.streams.err = err_;
   options.streams.console.clear();
+  options.streams.files = std::move(files);
   machine_ = std::make_unique<Machine>(std::move(options));
   WindowSystem::of(*machine_).setIdleHook([this] { idle(); });
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/posix_file_calls.h"
+
 class QWidget;
 
 namespace tarn {
@@ -28,8 +30,9 @@ class WindowRun {
  public:
   // The program with these command-line arguments.
   explicit WindowRun(std::vector<std::string> arguments = {});
-  // Another windowed image (a path) with these arguments.
-  WindowRun(std::string image, std::vector<std::string> arguments);
+  // Another windowed image (a path) with these arguments, its file system
+  // calls `files` (tests/file_faults.h makes failing ones).
+  WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files = {});
   ~WindowRun();
 
   // A step runs each time the program waits, until it returns true; then

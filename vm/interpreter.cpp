@@ -820,6 +820,10 @@ r_size:
   HOST(fileSize());
 r_seek:
   HOST(fileSeek());
+r_rewrite:
+  HOST(fileRewrite());
+r_commit:
+  HOST(fileCommit());
 r_cmdline:
   HOST(cmdLine());
 r_bye:

@@ -98,13 +98,13 @@ void Machine::load() {
   std::string path = absolutePath(options_.imagePath);
   kernel32_.setProcess(path, windowsCommandLine(path, options_.arguments),
                        subsystem_ == pe::kSubsystemConsole);
-  quitCfa_ = kernelWord("QUIT");
+  faultCfa_ = kernelWord("(FAULT)");
   errorCfa_ = kernelWord("ERROR");
 }
 
 // The code-field address of a word of the FORTH vocabulary as the image holds
 // it at load time, found by walking the chain from the boot table; 0 if the
-// image has no such word. The machine needs QUIT to recover from faults.
+// image has no such word. The machine needs (FAULT) to recover from faults.
 uint32_t Machine::kernelWord(const char* name) const {
   try {
     uint32_t link = memory_.read32(layout::kOrigin + layout::origin::bootTable +
@@ -224,24 +224,30 @@ __attribute__((noinline)) bool Machine::runOnce(bool startWithW, uint32_t& resul
 }
 
 // A fault in the interactive system is reported like an error of the
-// interpreter, and QUIT starts again with empty stacks. Inside a callback,
-// in a windowed image, or when faults come without end, the run ends.
+// interpreter: (FAULT) gets the fault's text and prints the report (which
+// touches no HERE outside the dictionary), and QUIT starts again with empty
+// stacks, with HERE and TIB put back where they went astray. The text goes
+// into the boot table's terminal input buffer, which is always there and
+// whose line the fault abandons. Inside a callback, in a windowed image, or
+// when faults come without end, the run ends.
 void Machine::recover(const MachineFault& fault) {
-  bool interactive = subsystem_ == pe::kSubsystemConsole && hostDepth_ == 0 && quitCfa_ &&
+  bool interactive = subsystem_ == pe::kSubsystemConsole && hostDepth_ == 0 && faultCfa_ &&
                      ++faultsInRow_ <= kMaxFaultsInRow;
   if (interactive) {
     try {
       uint32_t up = userPointer();
-      uint32_t here = memory_.read32(up + layout::user::dp);
-      uint8_t n = memory_.read8(here);
-      std::vector<uint8_t> word = memory_.bytes(here + 1, n);
-      print(std::string(word.begin(), word.end()) + "? " + describe(fault) + " ");
+      uint32_t tib = memory_.read32(layout::kOrigin + layout::origin::bootTable +
+                                    4 * layout::boot::tib);
+      std::string text = describe(fault);  // one short line, well inside the buffer
+      memory_.write(tib, text.data(), static_cast<uint32_t>(text.size()));
       regs_.sp = memory_.read32(up + layout::user::s0) + 4;
       regs_.rp = memory_.read32(up + layout::user::r0);
-      regs_.w = quitCfa_;
+      push(tib);
+      push(static_cast<uint32_t>(text.size()));
+      regs_.w = faultCfa_;
       return;
     } catch (const MachineFault&) {
-      // The user area itself is gone: nothing left to recover into.
+      // The user area or the stacks are gone: nothing left to recover into.
     }
   }
   kernel32_.flush();

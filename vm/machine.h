@@ -88,13 +88,14 @@ class Machine {
   void qterminal();
   void emit();
   void type();
-  void print(const std::string& text);
   void fileOpen();
   void fileRead();
   void fileWrite();
   void fileClose();
   void fileSize();
   void fileSeek();
+  void fileRewrite();
+  void fileCommit();
   void cmdLine();
   bool saveImage();
 
@@ -106,7 +107,7 @@ class Machine {
   uint16_t subsystem_ = 0;
   uint32_t entry_ = 0;
   uint32_t stackReserve_ = 0;
-  uint32_t quitCfa_ = 0;
+  uint32_t faultCfa_ = 0;  // (FAULT): the interactive system's report of a fault
   uint32_t errorCfa_ = 0;
   int hostDepth_ = 0;
   uint32_t hostFrame_ = 0;

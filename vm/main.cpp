@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/extra_libraries.h"
+#include "host/posix_exit_signals.h"
 #include "vm/machine.h"
 
 namespace {
@@ -51,5 +52,7 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) options.arguments.push_back(argv[i]);
   options.libraries = tarn::extraLibraries();
   tarn::Machine machine(std::move(options));
+  // SIGTERM, SIGINT and SIGHUP still write out what standard output holds.
+  tarn::ExitSignals exitSignals(machine.kernel32());
   return machine.run();
 }

@@ -140,6 +140,8 @@
   X(0x0095, seek, "SEEK")                \
   X(0x0096, cmdline, "CMD-LINE")         \
   X(0x0097, bye, "BYE")                  \
+  X(0x0098, rewrite, "REWRITE")          \
+  X(0x0099, commit, "COMMIT")            \
   /* the application's primitives */     \
   X(0x00A0, twodrop, "2DROP")            \
   X(0x00A1, zerostore, "0!")             \

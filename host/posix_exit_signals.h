@@ -1,0 +1,37 @@
+// The signals that end a process (SIGTERM, SIGINT, SIGHUP) with output
+// still held in memory: the handler writes it out first, with write(2)
+// alone, then restores the default action and raises the signal again, so
+// that the process ends with that signal's usual status.
+#pragma once
+
+#include <signal.h>
+
+namespace tarn {
+
+// Output held in memory that a signal handler can still write out.
+class HeldOutput {
+ public:
+  // Runs inside a signal handler: async-signal-safe calls only, no
+  // allocation, no lock.
+  virtual void writeOutFromSignal() const noexcept = 0;
+
+ protected:
+  ~HeldOutput() = default;
+};
+
+// Installs the handlers for its lifetime, one object at a time; the output
+// must outlive it. The previous actions come back at the end, unless another
+// handler has been installed meanwhile.
+class ExitSignals {
+ public:
+  explicit ExitSignals(const HeldOutput& output);
+  ~ExitSignals();
+  ExitSignals(const ExitSignals&) = delete;
+  ExitSignals& operator=(const ExitSignals&) = delete;
+
+ private:
+  static constexpr int kCount = 3;
+  struct sigaction previous_[kCount];
+};
+
+}  // namespace tarn

@@ -1,0 +1,38 @@
+// The system calls that the KERNEL32 file functions make, as one table.
+//
+// Every disk-file operation of the host layer reaches the operating system
+// through this table and nowhere else, so that a test can hand a machine a
+// table whose write fails after so many bytes, whose fsync, close or rename
+// fails, and watch what the layer above does. A default-made table holds the
+// real calls. Each entry has the POSIX call's arguments and result, errno
+// included.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+
+namespace tarn {
+
+struct PosixFileCalls {
+  // open(2) with its mode argument always given; also makes the temporary
+  // files of a replacement (O_CREAT | O_EXCL).
+  std::function<int(const char* path, int flags, mode_t mode)> open;
+  std::function<ssize_t(int fd, void* buffer, size_t count)> read;
+  std::function<ssize_t(int fd, const void* buffer, size_t count)> write;
+  std::function<int(int fd)> fsync;
+  std::function<int(int fd)> close;
+  std::function<int(const char* from, const char* to)> rename;
+  std::function<int(const char* path)> unlink;
+  std::function<int(int fd, mode_t mode)> fchmod;
+  std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+  std::function<int(int fd, struct stat* st)> fstat;
+  std::function<int(const char* path, struct stat* st)> lstat;
+  std::function<ssize_t(const char* path, char* buffer, size_t size)> readlink;
+
+  // The real calls.
+  PosixFileCalls();
+};
+
+}  // namespace tarn
