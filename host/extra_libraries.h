@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/library.h"
+#include "win32/library.h"
 
 namespace tarn {
 

@@ -13,7 +13,7 @@
 // the new file is removed, an existing file stays as it was, the name is put
 // back at HERE and SAVE reports error 9. A device named as the output is
 // written directly and nothing is removed.
-#include "host/win32_errors.h"
+#include "win32/errors.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "vm/pe_format.h"

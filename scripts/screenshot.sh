@@ -4,11 +4,11 @@
 #
 #   scripts/screenshot.sh [OUT.png [IMAGE.hex [BUILD_DIR]]]
 #
-# Defaults: docs/editor.png, tests/fixtures/hex/t5100-1840.hex, build/.
+# Defaults: docs/editor.png, tests/editor/fixtures/hex/t5100-1840.hex, build/.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/editor.png}
-image=${2:-$root/tests/fixtures/hex/t5100-1840.hex}
+image=${2:-$root/tests/editor/fixtures/hex/t5100-1840.hex}
 build=${3:-${TARN_BUILD:-$root/build}}
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja
 ninja -C "$build" editor_screenshot

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/library.h"
+#include "win32/library.h"
 #include "vm/guest_memory.h"
 
 namespace tarn {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/command_line.h"
+#include "kernel32/command_line.h"
 #include "vm/fault_trap.h"
 #include "vm/image_layout.h"
 #include "vm/loader.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/kernel32.h"
-#include "host/library.h"
+#include "kernel32/kernel32.h"
+#include "win32/library.h"
 #include "vm/guest_memory.h"
 #include "vm/machine_fault.h"
 

@@ -1,0 +1,49 @@
+// Replacing a file whole, so that a failure at any point leaves the old
+// file as it was, byte for byte.
+//
+// The new content goes to a fresh temporary file in the folder of the file
+// it replaces (symbolic links followed to their end, so that a link stays a
+// link and the file it names gets the content). Only when all of it is on the
+// disk does the temporary file take the file's place, in one rename. The
+// temporary file is hidden and uniquely named (".NAME.tarn-XXXXXX"), so that
+// two replacements of one file can run at once, and it takes the old file's
+// permission bits and, where the system permits, its owner; a new file gets
+// 0666 less the umask.
+//
+// A target that is no regular file (a device, a pipe) cannot be replaced: it
+// is written directly, as an ordinary open would, and committing it is
+// closing it. A folder is refused.
+//
+// On Windows the same operation is the system's own: FlushFileBuffers on the
+// temporary file, then MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH). A Windows version of these three functions can sit
+// beside the POSIX one (kernel32/file_replacement_posix.cpp).
+#pragma once
+
+#include <string>
+
+#include "kernel32/posix_file_calls.h"
+
+namespace tarn {
+
+struct FileReplacement {
+  int fd = -1;         // open for writing
+  std::string temp;    // the temporary file; empty when the target is written directly
+  std::string target;  // what the temporary file is renamed to
+};
+
+// Opens the temporary file that is to replace the named file. 0, or the
+// errno of the failure (nothing is left behind then).
+int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileReplacement& out);
+
+// Puts the content in place: fsync and close the temporary file, rename it
+// over the target, fsync the folder. 0, or the errno of the step that failed;
+// then the temporary file is removed and the target untouched. The descriptor
+// is closed in either case.
+int commitReplacement(const PosixFileCalls& calls, FileReplacement& r);
+
+// Closes and removes the temporary file: the target stays as it was. 0, or
+// the errno of closing a target written directly.
+int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r);
+
+}  // namespace tarn

@@ -1,0 +1,154 @@
+// KERNEL32 over POSIX: handles, files, the console, the command line,
+// library loading and process exit, with the Win32 meaning of every result.
+//
+// A handle is a small number naming an open descriptor (a disk file, a pipe,
+// the terminal) or the console input buffer. Failures set the last-error
+// code, mapped from errno, that GetLastError returns.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kernel32/console_input.h"
+#include "kernel32/file_replacement.h"
+#include "win32/library.h"
+#include "kernel32/posix_exit_signals.h"
+#include "kernel32/posix_file_calls.h"
+#include "kernel32/stream_buffers.h"
+#include "vm/guest_memory.h"
+
+namespace tarn {
+
+struct ProcessStreams {
+  int in = 0;
+  int out = 1;
+  int err = 2;
+  // The terminal that "CON" opens as console input; empty: the process has none.
+  std::string console = "/dev/tty";
+  // Tests: a console input buffer fed by ConsoleInput::inject, used instead.
+  std::shared_ptr<ConsoleInput> injectedConsole;
+  // The system calls behind the file functions; tests put failing ones here.
+  PosixFileCalls files;
+};
+
+class Kernel32 : public HeldOutput {
+ public:
+  static constexpr uint32_t kStdInput = static_cast<uint32_t>(-10);
+  static constexpr uint32_t kStdOutput = static_cast<uint32_t>(-11);
+  static constexpr uint32_t kStdError = static_cast<uint32_t>(-12);
+  static constexpr uint32_t kImageModule = 0x400000;
+
+  Kernel32(GuestMemory& memory, const HostLibraries& libraries, ProcessStreams streams);
+  ~Kernel32();
+  Kernel32(const Kernel32&) = delete;
+  Kernel32& operator=(const Kernel32&) = delete;
+
+  // What the loader tells about the process: its image path (absolute), its
+  // command line, and whether it may open the console (console subsystem).
+  void setProcess(std::string modulePath, const std::string& commandLine, bool consoleAllowed);
+
+  uint32_t lastError() const { return lastError_; }
+  void setLastError(uint32_t code) { lastError_ = code; }
+
+  uint32_t getStdHandle(uint32_t which);
+  uint32_t createFile(const std::string& name, uint32_t access, uint32_t disposition);
+  uint32_t openFile(const std::string& name, addr_t ofstruct, uint32_t style);
+  bool readFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& got);
+  bool readFile(uint32_t handle, void* buffer, uint32_t count, uint32_t& got);
+  bool writeFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& put);
+  bool writeFile(uint32_t handle, const void* buffer, uint32_t count, uint32_t& put);
+  uint32_t getFileSize(uint32_t handle, uint32_t* high);
+  // Whether GetFileSize on the handle succeeds, without asking the system:
+  // the handle names a disk file, a pipe or another device, not a terminal.
+  bool answersSize(uint32_t handle);
+  uint32_t setFilePointer(uint32_t handle, uint32_t low, uint32_t* high, uint32_t method);
+  bool setEndOfFile(uint32_t handle);
+  // Closing a replacement that was not committed discards it: the file it
+  // was to replace stays as it was.
+  bool closeHandle(uint32_t handle);
+  // A handle open for writing on a new temporary file that is to replace the
+  // named file (kernel32/file_replacement.h); INVALID_HANDLE_VALUE on failure.
+  uint32_t beginReplacement(const std::string& name);
+  // Puts what was written in place of the file and closes the handle. On
+  // failure (a write through the handle failed or came up short, or a step of
+  // the replacement failed) the temporary file is gone, the file is as it
+  // was, and the handle is closed too. A handle that is no replacement gives
+  // ERROR_INVALID_HANDLE and stays open.
+  bool commitReplacement(uint32_t handle);
+  addr_t commandLine() const { return commandLine_; }
+  const std::string& modulePath() const { return modulePath_; }
+  uint32_t getModuleFileName(uint32_t module, addr_t buffer, uint32_t size);
+  // FormatMessageA for the system's own texts (FORMAT_MESSAGE_FROM_SYSTEM):
+  // the length written to buffer, the NUL not counted, or 0 with the last
+  // error set.
+  uint32_t formatMessage(uint32_t flags, uint32_t code, uint32_t language, addr_t buffer,
+                         uint32_t size);
+  uint32_t loadLibrary(const std::string& name);
+  uint32_t getProcAddress(uint32_t module, addr_t name);
+  bool consoleEvents(uint32_t handle, uint32_t& count);
+  bool peekConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32_t& got);
+  bool readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32_t& got);
+
+  // Writes out what standard output still holds (before the machine's own
+  // reports on standard error, and at the end of the process).
+  void flush();
+  // What standard output still holds, written out by the handler of a
+  // signal that ends the process.
+  void writeOutFromSignal() const noexcept override;
+
+  // The console input buffer behind a handle, or nullptr.
+  ConsoleInput* console(uint32_t handle);
+  // The standard error stream, for the machine's own one-line reports.
+  int errorStream() const { return streams_.err; }
+
+  GuestMemory& memory() { return memory_; }
+  const HostLibraries& libraries() const { return libraries_; }
+
+  static const Library& library();
+
+ private:
+  enum class Kind { file, pipe, terminal, console, other };
+  struct Handle {
+    int fd;
+    Kind kind;
+    bool owned;
+  };
+  // A replacement in progress: the first failure of a write through it
+  // fails the commit.
+  struct Replacement {
+    FileReplacement file;
+    uint32_t writeError = 0;
+  };
+  Handle* find(uint32_t handle);
+  uint32_t add(Handle h);
+  uint32_t fail(uint32_t code) {
+    lastError_ = code;
+    return 0;
+  }
+  uint32_t openConsole();
+  // A write through handle failed or came up short with code.
+  void writeFailed(uint32_t handle, uint32_t code);
+  bool bufferedOut(uint32_t handle) const { return bufferOut_ && handle == stdHandles_[1]; }
+  bool bufferedIn(uint32_t handle) const { return bufferIn_ && handle == stdHandles_[0]; }
+
+  GuestMemory& memory_;
+  const HostLibraries& libraries_;
+  ProcessStreams streams_;
+  std::map<uint32_t, Handle> handles_;
+  std::map<uint32_t, Replacement> replacements_;
+  uint32_t nextHandle_ = 0x10;
+  uint32_t stdHandles_[3] = {0, 0, 0};
+  bool bufferOut_ = false;  // standard output is no terminal: collect it
+  bool bufferIn_ = false;   // standard input is a file or a pipe: read ahead
+  OutputBuffer out_;
+  ReadAhead in_;
+  std::shared_ptr<ConsoleInput> console_;
+  bool consoleAllowed_ = true;
+  uint32_t lastError_ = 0;
+  std::string modulePath_;
+  addr_t commandLine_ = 0;
+};
+
+}  // namespace tarn

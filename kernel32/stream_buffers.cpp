@@ -1,0 +1,90 @@
+#include "kernel32/stream_buffers.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace tarn {
+
+namespace {
+// The handler writes at most this much per ready pipe, so that no write of
+// its own can block.
+constexpr uint32_t kSignalPiece = PIPE_BUF;
+constexpr int kSignalWaitMs = 1000;
+}  // namespace
+
+OutputBuffer::OutputBuffer() : bytes_(std::make_unique<char[]>(kLimit)) {}
+
+uint32_t OutputBuffer::add(const void* bytes, uint32_t n) {
+  uint32_t at = held_.load(std::memory_order_relaxed);
+  uint32_t k = std::min(n, kLimit - at);
+  std::memcpy(bytes_.get() + at, bytes, k);
+  held_.store(at + k, std::memory_order_release);
+  return k;
+}
+
+bool OutputBuffer::flush(int fd) {
+  uint32_t n = held_.load(std::memory_order_relaxed);
+  uint32_t done = 0;
+  bool ok = true;
+  while (done < n) {
+    taken_.store(n, std::memory_order_release);
+    ssize_t k = ::write(fd, bytes_.get() + done, n - done);
+    if (k > 0) {
+      done += static_cast<uint32_t>(k);
+    } else if (k < 0 && errno == EINTR) {
+      continue;
+    } else {
+      ok = false;
+      break;
+    }
+  }
+  // In this order: a handler in between sees nothing left to write.
+  held_.store(0, std::memory_order_release);
+  taken_.store(0, std::memory_order_release);
+  return ok;
+}
+
+void OutputBuffer::writeOutFromSignal(int fd) const noexcept {
+  uint32_t end = held_.load(std::memory_order_acquire);
+  uint32_t at = taken_.load(std::memory_order_acquire);
+  while (at < end) {
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, kSignalWaitMs) <= 0 || !(p.revents & POLLOUT)) return;
+    ssize_t k = ::write(fd, bytes_.get() + at, std::min(end - at, kSignalPiece));
+    if (k > 0) {
+      at += static_cast<uint32_t>(k);
+    } else if (k == 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
+uint32_t ReadAhead::take(void* out, uint32_t n) {
+  uint32_t k = n < available() ? n : available();
+  std::memcpy(out, bytes_.data() + at_, k);
+  at_ += k;
+  return k;
+}
+
+long ReadAhead::fill(int fd) {
+  bytes_.resize(kChunk);
+  at_ = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, bytes_.data(), kChunk);
+    if (n >= 0) {
+      bytes_.resize(static_cast<size_t>(n));
+      return static_cast<long>(n);
+    }
+    if (errno != EINTR) {
+      bytes_.clear();
+      return -1;
+    }
+  }
+}
+
+}  // namespace tarn

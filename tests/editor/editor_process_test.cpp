@@ -1,0 +1,209 @@
+// The editor as a real process: one copy per user. A second copy finds the
+// window of the first through its channel in the runtime folder, raises it
+// and ends without a window of its own; the channel a killed copy left
+// behind does not stop a later start, and neither does another program's
+// window that only shares the class or only the title.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/forth_run.h"
+
+namespace tarn::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a guard against a hang, not a measure of speed.
+constexpr auto kLimit = 30s;
+
+// A running build/tarn, killed when it goes out of scope.
+class Tarn {
+ public:
+  Tarn(const QStringList& args, const std::string& runtime) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    process_.setProcessEnvironment(env);
+    process_.start(QString::fromStdString(buildDir() + "/tarn"), args);
+    started_ = process_.waitForStarted(30000);
+  }
+  ~Tarn() { kill(); }
+  Tarn(const Tarn&) = delete;
+  Tarn& operator=(const Tarn&) = delete;
+
+  bool started() const { return started_; }
+  bool running() const { return process_.state() == QProcess::Running; }
+  long pid() const { return static_cast<long>(process_.processId()); }
+  QProcess& process() { return process_; }
+  void kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(30000);
+  }
+  std::string err() { return process_.readAllStandardError().toStdString(); }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+QStringList editor() { return {QString::fromStdString(buildDir() + "/tarn5100.exe")}; }
+
+// The parts of a channel's name: class hash, title hash, process id, handle.
+std::vector<std::string> parts(const std::string& name) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t dash; (dash = name.find('-', from)) != std::string::npos; from = dash + 1) {
+    out.push_back(name.substr(from, dash - from));
+  }
+  out.push_back(name.substr(from));
+  return out;
+}
+
+long pidOf(const std::string& name) {
+  auto p = parts(name);
+  return p.size() == 4 ? std::stol(p[2]) : -1;
+}
+
+class EditorStart : public ::testing::Test {
+ protected:
+  // The channels in the runtime folder, sorted.
+  std::vector<std::string> channels() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((runtime_.path() + "/tarn").c_str())) {
+      while (dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The channel of process pid once it is there, or "".
+  std::string waitForChannelOf(long pid) const {
+    for (auto end = Clock::now() + kLimit; Clock::now() < end;) {
+      for (const auto& n : channels()) {
+        if (pidOf(n) == pid) return n;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return {};
+  }
+  TempDir runtime_;
+};
+
+TEST_F(EditorStart, SecondCopyEndsWithoutAWindowAndTheFirstRuns) {
+  Tarn first(editor(), runtime_.path());
+  ASSERT_TRUE(first.started());
+  std::string channel = waitForChannelOf(first.pid());
+  ASSERT_FALSE(channel.empty()) << first.err();
+  const std::vector<std::string> before{channel};
+
+  Tarn second(editor(), runtime_.path());
+  ASSERT_TRUE(second.started());
+  // Watched while it runs: the second copy never opens a channel.
+  bool ended = false;
+  for (auto end = Clock::now() + kLimit; !ended && Clock::now() < end;) {
+    EXPECT_EQ(channels(), before);
+    ended = second.process().waitForFinished(5);
+  }
+  ASSERT_TRUE(ended) << "the second copy did not end";
+  EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit) << second.err();
+
+  EXPECT_TRUE(first.running()) << first.err();
+  EXPECT_EQ(channels(), before);
+}
+
+TEST_F(EditorStart, ChannelOfAKilledCopyDoesNotStopALaterStart) {
+  Tarn first(editor(), runtime_.path());
+  ASSERT_TRUE(first.started());
+  std::string stale = waitForChannelOf(first.pid());
+  ASSERT_FALSE(stale.empty()) << first.err();
+  first.kill();
+  ASSERT_EQ(channels(), std::vector<std::string>{stale});  // left behind
+
+  Tarn later(editor(), runtime_.path());
+  ASSERT_TRUE(later.started());
+  std::string channel = waitForChannelOf(later.pid());
+  ASSERT_FALSE(channel.empty()) << later.err();
+  EXPECT_TRUE(later.running()) << later.err();
+  // The look-up that found the stale channel dead removed it.
+  EXPECT_EQ(channels(), std::vector<std::string>{channel});
+}
+
+struct Neighbour {
+  const char* name;
+  const char* className;
+  const char* title;
+  size_t shared;  // the part of the channel's name both windows have: 0 class, 1 title
+};
+
+void PrintTo(const Neighbour& c, std::ostream* os) { *os << c.name; }
+
+// Forth for build/forth.exe after host/api.fs: a window of the class and
+// title, then the interpreter waits on its input with the window open.
+std::string neighbourSource(const Neighbour& n) {
+  return std::string("KERNEL32: LoadLibraryA\n") +
+         "API: RegisterClassA   API: CreateWindowExA   API: DefWindowProcA\n"
+         "CALL: NeighbourProc ( lParam wParam msg hWnd -- r )  DefWindowProcA ;\n"
+         ": NCLASS  \" " + n.className + "\" 1+ ;\n"
+         ": NTITLE  \" " + n.title + "\" 1+ ;\n"
+         ": BIND-NEIGHBOUR  \" USER32\" 1+ LoadLibraryA DUP ' RegisterClassA (API:)\n"
+         "  DUP ' CreateWindowExA (API:)  ' DefWindowProcA (API:) ;\n"
+         "0 VARIABLE NWC 36 ALLOT  NWC 40 ERASE\n"
+         "BIND-NEIGHBOUR\n"
+         "' NeighbourProc NWC 4 + !  4194304 NWC 16 + !  NCLASS NWC 36 + !\n"
+         "NWC RegisterClassA 0= 0= .\n"
+         "0 4194304 0 0 100 100 0 0 0 NTITLE NCLASS 0 CreateWindowExA 0= 0= .\n"
+         ".\" NEIGHBOUR-READY\"\n";
+}
+
+class EditorNeighbour : public EditorStart, public ::testing::WithParamInterface<Neighbour> {};
+
+TEST_P(EditorNeighbour, DoesNotStopTheStart) {
+  Tarn neighbour({"--no-console", QString::fromStdString(forthExe())}, runtime_.path());
+  ASSERT_TRUE(neighbour.started());
+  neighbour.process().write(QByteArray::fromStdString(
+      readAll(sourceDir() + "/host/api.fs") + neighbourSource(GetParam())));
+  neighbour.process().waitForBytesWritten(30000);  // input stays open: the process stays
+  std::string other = waitForChannelOf(neighbour.pid());
+  ASSERT_FALSE(other.empty()) << neighbour.process().readAllStandardOutput().toStdString()
+                              << neighbour.err();
+
+  Tarn ed(editor(), runtime_.path());
+  ASSERT_TRUE(ed.started());
+  std::string channel = waitForChannelOf(ed.pid());
+  ASSERT_FALSE(channel.empty()) << ed.err();
+  EXPECT_TRUE(ed.running()) << ed.err();
+  EXPECT_TRUE(neighbour.running());
+
+  // The neighbour really is a near miss: one part of the name alike, the
+  // other not.
+  auto mine = parts(channel), theirs = parts(other);
+  ASSERT_EQ(mine.size(), 4u);
+  ASSERT_EQ(theirs.size(), 4u);
+  size_t s = GetParam().shared;
+  EXPECT_EQ(mine[s], theirs[s]);
+  EXPECT_NE(mine[1 - s], theirs[1 - s]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorNeighbour,
+    ::testing::Values(Neighbour{"SameClassOtherTitle", "Tarn-5100", "Tarn-5100 Notes", 0},
+                      Neighbour{"SameTitleOtherClass", "Tarn-5000", "Tarn-5100 Key Editor", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarn::test

@@ -1,0 +1,341 @@
+// The Save command as a person uses it: an invalid field is named and
+// emptied and nothing is written; a valid image is written back into the
+// same file (both layouts), cutting off a longer old tail; a save that fails
+// at any step names the file and the reason, leaves the old file as it was
+// and editing goes on, so that Save can be tried again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QLineEdit>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "window_system/system.h"
+#include "tests/editor/editor_driver.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/forth_run.h"
+
+namespace tarn::test {
+namespace {
+
+// The bytes srec_cat reads from a HEX file between two addresses, as text;
+// empty when srec_cat refuses the file.
+std::string bytesAt(const std::string& path, uint32_t from, uint32_t to) {
+  TempDir dir;
+  std::string out = dir.file("out.bin");
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd,
+                "srec_cat '%s' -intel -crop 0x%X 0x%X -offset -0x%X -o '%s' -binary 2>&1",
+                path.c_str(), from, to, from, out.c_str());
+  if (std::system(cmd) != 0) return {};
+  std::string b = readAll(out), hex;
+  char h[3];
+  for (unsigned char c : b) {
+    std::snprintf(h, sizeof h, "%02X", c);
+    hex += h;
+  }
+  return hex;
+}
+
+bool srecAccepts(const std::string& path) {
+  return std::system(("srec_cat '" + path + "' -intel -o /dev/null -intel 2>/dev/null").c_str()) == 0;
+}
+
+// Replaces the text of a field by typing: click, select to the end, type.
+void retype(Editor& e, std::function<uint32_t()> field, const std::string& text) {
+  e.then([&e, field] { e.run().click(e.run().widget(field())); });
+  e.expect([&e, field] { return e.run().windows().focus() == field(); }, "the field focused");
+  e.then([&e] {
+    e.run().key(Qt::Key_Home);
+    e.run().key(Qt::Key_End, Qt::ShiftModifier);
+  });
+  e.expect([&e, field] { return e.edit(field())->selectedText() == e.edit(field())->text(); },
+           "the text selected");
+  e.then([&e, text] { e.run().type(text); });
+  std::string shown = text;  // the fields are upper case
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  e.expect([&e, field, shown] { return e.text(field()) == shown; }, "the typed text");
+  e.then([&e, field, shown] { EXPECT_EQ(e.text(field()), shown); });
+}
+
+std::string newKey7() {
+  // Key bytes j * 3 + 0x20, typed with spaces between bytes and groups.
+  uint8_t b[32];
+  for (int j = 0; j < 32; ++j) b[j] = static_cast<uint8_t>(j * 3 + 0x20);
+  return keyText(b);
+}
+
+std::string spaced(const std::string& k) {
+  std::string s = "  ";
+  for (size_t i = 0; i < k.size(); i += 2) s += k.substr(i, 2) + (i % 8 == 6 ? "  " : " ");
+  return s;
+}
+
+TEST(EditorSave, FieldOf63DigitsIsNamedEmptiedAndNothingIsWritten) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  std::string original = readAll(fixture("t5100-1840.hex"));
+  writeAll(path, original);
+  Editor e;
+  e.ready();
+  e.open(path);
+  e.expect([&] { return e.editing(); }, "the editing state");
+  retype(e, [&] { return e.key(0); }, fixtureKeyText(0).substr(1));
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.message("Incorrect UA or key !");
+  e.then([&] {
+    EXPECT_EQ(e.text(e.key(0)), "");
+    EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
+    EXPECT_EQ(e.text(e.key(1)), zeros());
+    EXPECT_EQ(e.text(e.ua()), "12345678");
+    EXPECT_TRUE(e.editing());
+    EXPECT_EQ(readAll(path), original);
+  });
+  // Corrected, with spaces between the bytes, and saved from the menu.
+  retype(e, [&] { return e.key(0); }, spaced(fixtureKeyText(0)));
+  e.then([&] { e.run().choose("&File", "&Save"); });
+  e.expect([&] { return !e.editing(); }, "the no-file state");
+  e.then([&] {
+    EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0));  // shown without the spaces
+    EXPECT_FALSE(e.enabled(e.check(0)));
+    EXPECT_TRUE(e.readOnly(e.key(0)));
+  });
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_TRUE(srecAccepts(path));
+  EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-1840.hex"), 0x400, 0x800));
+}
+
+struct Layout {
+  const char* name;
+  const char* fixture;
+  uint32_t ua;  // HEX address of EEPROM byte 10
+};
+
+void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+
+class EditorSaveLayout : public ::testing::TestWithParam<Layout> {};
+
+TEST_P(EditorSaveLayout, WritesTheEditsBackAndCutsOffTheOldTail) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  std::string original = readAll(fixture(GetParam().fixture));
+  // A longer old content: blank program words at the end of the program
+  // memory, which the save leaves out, before the end record.
+  std::string blank = ":020000040000FA\n";
+  for (uint32_t a = 0x3000; a < 0x4000; a += 16) {
+    char r[64];
+    unsigned sum = 16 + (a >> 8) + (a & 0xFF) + 8 * (0xFF + 0x3F);
+    std::snprintf(r, sizeof r, ":10%04X00%s%02X\n", a,
+                  "FF3FFF3FFF3FFF3FFF3FFF3FFF3FFF3F", (0x100 - sum % 0x100) % 0x100);
+    blank += r;
+  }
+  std::string longer = original;
+  longer.insert(longer.rfind(":00000001FF"), blank);
+  writeAll(path, longer);
+  Editor e;
+  e.ready();
+  e.open(path);
+  e.expect([&] { return e.editing(); }, "the editing state");
+  retype(e, [&] { return e.key(7); }, spaced(newKey7()));
+  retype(e, [&] { return e.ua(); }, "abcdef01");
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.expect([&] { return !e.editing(); }, "the no-file state");
+  e.then([&] {
+    EXPECT_EQ(e.text(e.ua()), "ABCDEF01");
+    EXPECT_EQ(e.text(e.key(7)), newKey7());
+  });
+  // Read back by the editor itself.
+  e.open(path);
+  e.expect([&] { return e.editing(); }, "the editing state again");
+  e.then([&] {
+    EXPECT_EQ(e.text(e.key(7)), newKey7());
+    EXPECT_EQ(e.text(e.ua()), "ABCDEF01");
+    EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
+    EXPECT_TRUE(e.checked(7));
+    EXPECT_FALSE(e.checked(8));
+  });
+  EXPECT_EQ(e.end(), 0);
+  std::string saved = readAll(path);
+  EXPECT_LT(saved.size(), longer.size());
+  EXPECT_EQ(saved.substr(saved.size() - 13), "\r\n:00000001FF");
+  EXPECT_EQ(saved.find(":00000001FF"), saved.size() - 11);  // one end record, nothing after
+  ASSERT_TRUE(srecAccepts(path));
+  EXPECT_EQ(bytesAt(path, 0x3000, 0x4000), "");
+  // Slot 7 (program words 0x2E0-0x2FF): RETLW with the new key bytes.
+  std::string slot7;
+  char w[5];
+  for (int j = 0; j < 32; ++j) {
+    std::snprintf(w, sizeof w, "%02X34", j * 3 + 0x20);
+    slot7 += w;
+  }
+  EXPECT_EQ(bytesAt(path, 0x5C0, 0x600), slot7);
+  EXPECT_EQ(bytesAt(path, GetParam().ua, GetParam().ua + 8), "AB00CD00EF000100");
+  // Everything else in the key table is as it was.
+  EXPECT_EQ(bytesAt(path, 0x400, 0x5C0), bytesAt(fixture(GetParam().fixture), 0x400, 0x5C0));
+  EXPECT_EQ(bytesAt(path, 0x600, 0x800), bytesAt(fixture(GetParam().fixture), 0x600, 0x800));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EditorSaveLayout,
+                         ::testing::Values(Layout{"Layout1840", "t5100-1840.hex", 0x1E014},
+                                           Layout{"Classic", "t5100-classic.hex", 0x4214}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While it lives, no file of this process may grow past `bytes`: a write
+// beyond fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit l = saved_;
+    l.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &l);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_ = SIG_DFL;
+};
+
+TEST(EditorSave, FailingWritesAreNamedAndEditingGoesOnUntilASaveSucceeds) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  writeAll(path, readAll(fixture("t5100-classic.hex")));
+  std::unique_ptr<FileSizeLimit> limit;
+  Editor e;
+  e.ready();
+  e.open(path);
+  e.expect([&] { return e.editing(); }, "the editing state");
+  retype(e, [&] { return e.ua(); }, "0000BEEF");
+  e.then([&] {
+    limit = std::make_unique<FileSizeLimit>(200);
+    e.run().click(e.run().widget(e.save()));
+  });
+  e.message("Cannot write " + path + " !\nThere is not enough space on the disk.");
+  e.then([&] {
+    limit.reset();
+    EXPECT_EQ(readAll(path), readAll(fixture("t5100-classic.hex")));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
+    EXPECT_TRUE(e.editing());
+    EXPECT_TRUE(e.enabled(e.check(0)));
+    EXPECT_FALSE(e.readOnly(e.ua()));
+    EXPECT_FALSE(e.readOnly(e.key(0)));
+    EXPECT_TRUE(e.readOnly(e.key(1)));
+    EXPECT_EQ(e.text(e.ua()), "0000BEEF");
+    EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0));
+  });
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.expect([&] { return !e.editing(); }, "the no-file state after the second Save");
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
+  ASSERT_TRUE(srecAccepts(path));
+  EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
+  EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
+}
+
+// A step of the save that fails, and the reason the user is told.
+struct SaveFault {
+  const char* name;
+  FileFault fault;
+  const char* reason;
+};
+
+void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+
+const SaveFault kSaveFaults[] = {
+    {"NoNewFile", {FileCall::create, EACCES}, "Access is denied."},
+    {"NoRoomAtAll", {FileCall::write, ENOSPC, 0}, "There is not enough space on the disk."},
+    {"NoRoomAfter4096Bytes", {FileCall::write, ENOSPC, 4096},
+     "There is not enough space on the disk."},
+    {"WriteErrorAfter100Bytes", {FileCall::write, EIO, 100},
+     "The request could not be performed because of an I/O device error."},
+    {"FlushFails", {FileCall::fsync, EIO},
+     "The request could not be performed because of an I/O device error."},
+    {"CloseFails", {FileCall::close, ENOSPC}, "There is not enough space on the disk."},
+    {"RenameFails", {FileCall::rename, EBUSY},
+     "The process cannot access the file because it is being used by another process."},
+};
+
+class EditorSaveFault : public ::testing::TestWithParam<SaveFault> {};
+
+// Opens a copy of the classic fixture as image.hex in dir and changes its UA;
+// the fault, armed for the Save only, makes the first click on SAVE fail.
+void openAndFailASave(Editor& e, ArmedFault& fault, const std::string& path,
+                      const std::string& reason) {
+  e.ready();
+  e.open(path);
+  e.expect([&e] { return e.editing(); }, "the editing state");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  e.then([&e, &fault] {
+    fault.arm(true);
+    e.run().click(e.run().widget(e.save()));
+  });
+  e.message("Cannot write " + path + " !\n" + reason);
+  e.then([&fault] { fault.arm(false); });
+}
+
+TEST_P(EditorSaveFault, KeepsTheOldFileAndTheEditsAndASecondSaveWrites) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  const std::string old = readAll(fixture("t5100-classic.hex"));
+  writeAll(path, old);
+  ArmedFault fault(GetParam().fault);
+  Editor e(fault.calls());
+  openAndFailASave(e, fault, path, GetParam().reason);
+  e.then([&] {
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});  // no new file left
+    EXPECT_TRUE(e.editing());
+    EXPECT_FALSE(e.readOnly(e.ua()));
+    EXPECT_FALSE(e.readOnly(e.key(0)));
+    EXPECT_EQ(e.text(e.ua()), "0000BEEF");
+    EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
+  });
+  e.then([&] { e.run().choose("&File", "&Save"); });
+  e.expect([&] { return !e.editing(); }, "the no-file state after the second Save");
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
+  ASSERT_TRUE(srecAccepts(path));
+  EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
+  EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EditorSaveFault, ::testing::ValuesIn(kSaveFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a failed save nothing has been written over the file, so ending the
+// program or opening another file loses the edits but never the file.
+TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
+  for (bool openOther : {false, true}) {
+    SCOPED_TRACE(openOther ? "Open, then Exit" : "Exit");
+    TempDir dir;
+    std::string path = dir.file("image.hex"), other = dir.file("other.hex");
+    const std::string old = readAll(fixture("t5100-classic.hex"));
+    writeAll(path, old);
+    writeAll(other, readAll(fixture("t5100-1840.hex")));
+    ArmedFault fault({FileCall::write, ENOSPC, 4096});
+    Editor e(fault.calls());
+    openAndFailASave(e, fault, path, "There is not enough space on the disk.");
+    if (openOther) {
+      e.open(other);
+      e.expect([&] { return e.editing() && e.text(e.ua()) == "12345678"; }, "the other file");
+    }
+    EXPECT_EQ(e.end(), 0);
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readAll(other), readAll(fixture("t5100-1840.hex")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"image.hex", "other.hex"}));
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test

@@ -1,0 +1,44 @@
+// build/tarn as a process of its own: its environment given, standard input
+// from a text, standard output and error in files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/forth_run.h"
+
+namespace tarn::test {
+
+class Process {
+ public:
+  // args follow the program's name; env entries replace the inherited ones,
+  // an empty value removes one.
+  Process(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+          const std::string& input = {});
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // The exit code, or -1 after the time ran out (the process is killed), or
+  // 128 + the signal that ended it.
+  int wait(std::chrono::seconds limit = std::chrono::seconds(30));
+  void killHard();
+  // Sends sig to the process.
+  void signal(int sig);
+  bool waitForOutput(const std::string& text,
+                     std::chrono::seconds limit = std::chrono::seconds(30));
+  std::string out() const { return readAll(out_); }
+  std::string err() const { return readAll(err_); }
+
+ private:
+  TempDir dir_;
+  std::string out_, err_;
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+}  // namespace tarn::test

@@ -1,0 +1,138 @@
+#include "window_system/widgets.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <memory>
+
+#include "win32/constants.h"
+#include "window_system/gdi.h"
+
+namespace tarn {
+
+using namespace win32;
+
+void Painted::setColours(const Colours& c) {
+  if (c == colours_) return;
+  colours_ = c;
+  applyColours();
+  self()->update();
+}
+
+ClientWidget::ClientWidget(std::optional<QColor> background) : background_(background) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), background_.value_or(systemColour(COLOR_WINDOW)));
+}
+
+void ClientWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (onResize) onResize();
+}
+
+FrameWidget::FrameWidget() { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+void FrameWidget::closeEvent(QCloseEvent* e) {
+  // The close box asks; the window goes only when DefWindowProcA says so.
+  e->ignore();
+  if (onClose) onClose();
+}
+
+void FrameWidget::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && onStateChange) onStateChange();
+  if (e->type() == QEvent::ActivationChange && onActivation) onActivation(isActiveWindow());
+}
+
+QValidator::State EditValidator::validate(QString& input, int&) const {
+  if (style_ & ES_NUMBER) {
+    for (QChar c : input) {
+      if (!c.isDigit()) return Invalid;
+    }
+  }
+  if (style_ & ES_UPPERCASE) {
+    for (QChar& c : input) c = c.toUpper();
+  } else if (style_ & ES_LOWERCASE) {
+    for (QChar& c : input) c = c.toLower();
+  }
+  return Acceptable;
+}
+
+EditControl::EditControl(QWidget* parent, uint32_t style)
+    : QLineEdit(parent),
+      Painted(Colours{systemColour(COLOR_WINDOW), systemColour(COLOR_WINDOW),
+                      systemColour(COLOR_WINDOWTEXT)}),
+      border_(style & WS_BORDER) {
+  auto validator = std::make_unique<EditValidator>(this, style);
+  validator_ = validator.release();  // the edit owns it
+  setValidator(validator_);
+  setFrame(false);
+  setTextMargins(2, 0, 2, 0);
+  setStyle(style);
+  applyColours();
+}
+
+void EditControl::setStyle(uint32_t style) {
+  validator_->setStyle(style);
+  Qt::Alignment align = (style & ES_CENTER)  ? Qt::AlignHCenter
+                        : (style & ES_RIGHT) ? Qt::AlignRight
+                                             : Qt::AlignLeft;
+  setAlignment(align | Qt::AlignVCenter);
+  setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void EditControl::applyColours() {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, colours().fill.value_or(QColor(Qt::transparent)));
+  p.setColor(QPalette::Active, QPalette::Text, colours().text);
+  p.setColor(QPalette::Inactive, QPalette::Text, colours().text);
+  p.setColor(QPalette::Disabled, QPalette::Text, systemColour(COLOR_GRAYTEXT));
+  setPalette(p);
+}
+
+void EditControl::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (border_) {
+    QPainter p(this);
+    p.setPen(systemColour(6));  // COLOR_WINDOWFRAME
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  painted();
+}
+
+void EditControl::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (onFocus) onFocus(true);
+}
+
+void EditControl::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (onFocus) onFocus(false);
+}
+
+StaticControl::StaticControl(QWidget* parent, uint32_t style)
+    : QWidget(parent),
+      Painted(Colours{systemColour(COLOR_BTNFACE), systemColour(COLOR_BTNFACE),
+                      systemColour(COLOR_WINDOWTEXT)}),
+      style_(style) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void StaticControl::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (colours().fill) p.fillRect(rect(), *colours().fill);
+  int align = (style_ & 3) == SS_CENTER  ? Qt::AlignHCenter
+              : (style_ & 3) == SS_RIGHT ? Qt::AlignRight
+                                         : Qt::AlignLeft;
+  int flags =
+      align | Qt::AlignTop | Qt::TextWordWrap | ((style_ & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+  if (colours().textBackground && !text_.isEmpty())
+    p.fillRect(p.boundingRect(rect(), flags, text_), *colours().textBackground);
+  p.setPen(isEnabled() ? colours().text : systemColour(COLOR_GRAYTEXT));
+  p.drawText(rect(), flags, text_);
+  painted();
+}
+
+}  // namespace tarn
