@@ -258,35 +258,35 @@ enter_callback: {
 }
 
   // ---- inner interpreter ---------------------------------------------------
-r_noop:
+r_noop:  // NOOP
   NEXT();
-r_semis:
+r_semis:  // ;S
   ip = ld32(m, rp);
   rp += 4;
   NEXT();
-r_execute:
+r_execute:  // EXECUTE
   w = tos;
   DROP1();
   DISPATCH();
-r_call:
+r_call:  // CALL
   t = tos;
   goto native_call;
-r_lit:
+r_lit:  // LIT
   PUSH(ld32(m, ip));
   ip += 4;
   NEXT();
-r_branch:
+r_branch:  // BRANCH
   ip += ld32(m, ip);
   NEXT();
-r_zbranch:
+r_zerobranch:  // 0BRANCH
   t = tos;
   DROP1();
   ip += t ? 4 : ld32(m, ip);
   NEXT();
-r_xloop:
+r_parenloop:  // (LOOP)
   t = 1;
   goto loop_step;
-r_xplusloop:
+r_parenplusloop:  // (+LOOP)
   t = tos;
   DROP1();
 loop_step:
@@ -299,7 +299,7 @@ loop_step:
     ip += 4;
   }
   NEXT();
-r_xof:
+r_parenof:  // (OF)
   t = SECOND();
   if (t == tos) {
     tos = THIRD();
@@ -311,119 +311,119 @@ r_xof:
     ip += ld32(m, ip);
   }
   NEXT();
-r_xdo:
+r_parendo:  // (DO)
   RPUSH(SECOND());
   RPUSH(tos);
   tos = THIRD();
   sp += 8;
   NEXT();
-r_i:
-r_r:
+r_i:  // I
+r_r:  // R
   PUSH(ld32(m, rp));
   NEXT();
-r_j:
+r_j:  // J
   PUSH(ld32(m, rp, 8));
   NEXT();
-r_leave:
+r_leave:  // LEAVE
   st32(m, rp, 4, ld32(m, rp));
   NEXT();
 
   // ---- stack ------------------------------------------------------------------
-r_dup:
+r_dup:  // DUP
   PUSH(tos);
   NEXT();
-r_qdup:
+r_dashdup:  // -DUP
   if (tos) PUSH(tos);
   NEXT();
-r_drop:
+r_drop:  // DROP
   DROP1();
   NEXT();
-r_over:
+r_over:  // OVER
   PUSH(SECOND());
   NEXT();
-r_swap:
+r_swap:  // SWAP
   t = SECOND();
   st32(m, sp, tos);
   tos = t;
   NEXT();
-r_rot:
+r_rot:  // ROT
   t = THIRD();
   st32(m, sp, 4, SECOND());
   st32(m, sp, tos);
   tos = t;
   NEXT();
-r_twodup:
+r_twodup:  // 2DUP
   t = SECOND();
   sp -= 8;
   st32(m, sp, 4, tos);
   st32(m, sp, t);
   NEXT();
-r_tor:
+r_tor:  // >R
   RPUSH(tos);
   DROP1();
   NEXT();
-r_fromr:
+r_rfrom:  // R>
   t = ld32(m, rp);
   rp += 4;
   PUSH(t);
   NEXT();
-r_spfetch:
+r_spfetch:  // SP@
   sp -= 4;
   st32(m, sp, tos);
   tos = sp;
   NEXT();
-r_spstore:
+r_spstore:  // SP!
   sp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::s0) + 4;
   NEXT();
-r_rpfetch:
+r_rpfetch:  // RP@
   PUSH(rp);
   NEXT();
-r_rpstore:
+r_rpstore:  // RP!
   rp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::r0);
   NEXT();
 
   // ---- memory ----------------------------------------------------------------
-r_fetch:
+r_fetch:  // @
   tos = ld32(m, tos);
   NEXT();
-r_wfetch:
+r_wfetch:  // W@
   tos = ld16(m, tos);
   NEXT();
-r_cfetch:
+r_cfetch:  // C@
   tos = ld8(m, tos);
   NEXT();
-r_store:
+r_store:  // !
   st32(m, tos, SECOND());
   tos = THIRD();
   sp += 8;
   NEXT();
-r_wstore:
+r_wstore:  // W!
   st16(m, tos, SECOND());
   tos = THIRD();
   sp += 8;
   NEXT();
-r_cstore:
+r_cstore:  // C!
   st8(m, tos, SECOND());
   tos = THIRD();
   sp += 8;
   NEXT();
-r_twofetch:
+r_twofetch:  // 2@
   t = ld32(m, tos);
   tos = ld32(m, tos + 4);
   PUSH(t);
   NEXT();
-r_twostore:
+r_twostore:  // 2!
   st32(m, tos, SECOND());
   st32(m, tos + 4, THIRD());
   tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
-r_plusstore:
+r_plusstore:  // +!
   st32(m, tos, ld32(m, tos) + SECOND());
   tos = THIRD();
   sp += 8;
   NEXT();
-r_toggle:
+r_toggle:  // TOGGLE
   t = SECOND();
   st8(m, t, ld8(m, t) ^ tos);
   tos = THIRD();
@@ -431,56 +431,56 @@ r_toggle:
   NEXT();
 
   // ---- arithmetic and logic -----------------------------------------------------
-r_plus:
+r_plus:  // +
   tos += SECOND();
   sp += 4;
   NEXT();
-r_minus:
+r_dash:  // -
   tos = SECOND() - tos;
   sp += 4;
   NEXT();
-r_negate:
+r_minus:  // MINUS
   tos = 0u - tos;
   NEXT();
-r_plusminus:
+r_plusdash:  // +-
   t = tos;
   DROP1();
   if (static_cast<int32_t>(t) < 0) tos = 0u - tos;
   NEXT();
-r_abs:
+r_abs:  // ABS
   if (static_cast<int32_t>(tos) < 0) tos = 0u - tos;
   NEXT();
-r_oneplus:
+r_oneplus:  // 1+
   tos += 1;
   NEXT();
-r_twoplus:
+r_twoplus:  // 2+
   tos += 2;
   NEXT();
-r_cellplus:
+r_cellplus:  // CELL+
   tos += 4;
   NEXT();
-r_oneminus:
+r_onedash:  // 1-
   tos -= 1;
   NEXT();
-r_twominus:
+r_twodash:  // 2-
   tos -= 2;
   NEXT();
-r_cellminus:
+r_celldash:  // CELL-
   tos -= 4;
   NEXT();
-r_or_:
+r_or_:  // OR
   tos |= SECOND();
   sp += 4;
   NEXT();
-r_and_:
+r_and_:  // AND
   tos &= SECOND();
   sp += 4;
   NEXT();
-r_xor_:
+r_xor_:  // XOR
   tos ^= SECOND();
   sp += 4;
   NEXT();
-r_dplus: {
+r_dplus: {  // D+
   uint64_t d2 = (uint64_t{tos} << 32) | SECOND();
   uint64_t d1 = (uint64_t{THIRD()} << 32) | ld32(m, sp, 8);
   uint64_t s = d1 + d2;
@@ -489,32 +489,32 @@ r_dplus: {
   tos = static_cast<uint32_t>(s >> 32);
   NEXT();
 }
-r_dnegate: {
+r_dminus: {  // DMINUS
   uint64_t d = (uint64_t{tos} << 32) | SECOND();
   d = 0 - d;
   st32(m, sp, static_cast<uint32_t>(d));
   tos = static_cast<uint32_t>(d >> 32);
   NEXT();
 }
-r_dplusminus:
+r_dplusdash:  // D+-
   t = tos;
   DROP1();
-  if (static_cast<int32_t>(t) < 0) goto r_dnegate;
+  if (static_cast<int32_t>(t) < 0) goto r_dminus;
   NEXT();
-r_dabs:
-  if (static_cast<int32_t>(tos) < 0) goto r_dnegate;
+r_dabs:  // DABS
+  if (static_cast<int32_t>(tos) < 0) goto r_dminus;
   NEXT();
-r_star:
+r_star:  // *
   tos *= SECOND();
   sp += 4;
   NEXT();
-r_mstar: {
+r_mstar: {  // M*
   int64_t p = int64_t{static_cast<int32_t>(SECOND())} * static_cast<int32_t>(tos);
   st32(m, sp, static_cast<uint32_t>(p));
   tos = static_cast<uint32_t>(static_cast<uint64_t>(p) >> 32);
   NEXT();
 }
-r_ustar: {
+r_ustar: {  // U*
   uint64_t p = uint64_t{SECOND()} * tos;
   st32(m, sp, static_cast<uint32_t>(p));
   tos = static_cast<uint32_t>(p >> 32);
@@ -528,17 +528,17 @@ r_ustar: {
     uint32_t q = static_cast<uint32_t>(n / d), r = static_cast<uint32_t>(n % d); \
     result;                                                       \
   } while (0)
-r_slash:
+r_slash:  // /
   DIVIDE((tos = q, sp += 4, (void)r));
   NEXT();
-r_mod:
+r_mod:  // MOD
   DIVIDE((tos = r, sp += 4, (void)q));
   NEXT();
-r_slashmod:
+r_slashmod:  // /MOD
   DIVIDE((st32(m, sp, r), tos = q));
   NEXT();
 #undef DIVIDE
-r_mslash: {
+r_mslash: {  // M/
   int32_t d = static_cast<int32_t>(tos);
   int64_t n = static_cast<int64_t>((uint64_t{SECOND()} << 32) | THIRD());
   if (d == 0) FAULT(divideByZero, ip - 4);
@@ -550,7 +550,7 @@ r_mslash: {
   tos = static_cast<uint32_t>(q);
   NEXT();
 }
-r_uslash: {
+r_uslash: {  // U/
   uint64_t n = (uint64_t{SECOND()} << 32) | THIRD();
   if (tos == 0) FAULT(divideByZero, ip - 4);
   uint64_t q = n / tos, r = n % tos;
@@ -569,88 +569,88 @@ r_uslash: {
     if (q < INT32_MIN || q > INT32_MAX) FAULT(divideOverflow, ip - 4); \
     result;                                                        \
   } while (0)
-r_starslash:
+r_starslash:  // */
   STARSLASH((sp += 8, tos = static_cast<uint32_t>(q), (void)r));
   NEXT();
-r_starslashmod:
+r_starslashmod:  // */MOD
   STARSLASH((sp += 4, st32(m, sp, static_cast<uint32_t>(r)), tos = static_cast<uint32_t>(q)));
   NEXT();
 #undef STARSLASH
-r_stod:
+r_stod:  // S->D
   PUSH(static_cast<int32_t>(tos) < 0 ? 0xFFFFFFFFu : 0u);
   NEXT();
 
   // ---- constants -----------------------------------------------------------------
-r_bl:
+r_bl:  // BL
   PUSH(32);
   NEXT();
-r_cell:
+r_cell:  // CELL
   PUSH(4);
   NEXT();
-r_zero:
+r_zero:  // 0
   PUSH(0);
   NEXT();
-r_one:
+r_one:  // 1
   PUSH(1);
   NEXT();
-r_two:
+r_two:  // 2
   PUSH(2);
   NEXT();
-r_three:
+r_three:  // 3
   PUSH(3);
   NEXT();
-r_cperl:
+r_cslashl:  // C/L
   PUSH(128);
   NEXT();
 
   // ---- comparison ------------------------------------------------------------------
-r_less:
+r_less:  // <
   tos = static_cast<int32_t>(SECOND()) < static_cast<int32_t>(tos);
   sp += 4;
   NEXT();
-r_greater:
+r_greater:  // >
   tos = static_cast<int32_t>(SECOND()) > static_cast<int32_t>(tos);
   sp += 4;
   NEXT();
-r_uless:
+r_uless:  // U<
   tos = SECOND() < tos;
   sp += 4;
   NEXT();
-r_equal:
+r_equal:  // =
   tos = SECOND() == tos;
   sp += 4;
   NEXT();
-r_zequal:
+r_zeroequal:  // 0=
   tos = tos == 0;
   NEXT();
-r_zless:
+r_zeroless:  // 0<
   tos = tos >> 31;
   NEXT();
-r_min:
+r_min:  // MIN
   t = SECOND();
   if (static_cast<int32_t>(t) < static_cast<int32_t>(tos)) tos = t;
   sp += 4;
   NEXT();
-r_max:
+r_max:  // MAX
   t = SECOND();
   if (static_cast<int32_t>(t) > static_cast<int32_t>(tos)) tos = t;
   sp += 4;
   NEXT();
 
   // ---- byte blocks, text and the dictionary ---------------------------------------
-r_count:
+r_count:  // COUNT
   t = ld8(m, tos);
   tos += 1;
   PUSH(t);
   NEXT();
-r_fill:
+r_fill:  // FILL
   v = tos;
   goto fill_block;
-r_erase:
+r_erase:  // ERASE
   PUSH(0);
   v = 0;
   goto fill_block;
-r_blanks:
+r_blanks:  // BLANKS
   PUSH(32);
   v = 32;
 fill_block:
@@ -667,7 +667,7 @@ fill_block:
   tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
-r_cmove: {
+r_cmove: {  // CMOVE
   // ( from to n ): whole cells first, each read before it is written, then bytes.
   uint32_t from = THIRD(), to = SECOND(), n = tos;
   uint32_t k = 0;
@@ -677,11 +677,11 @@ r_cmove: {
   sp += 12;
   NEXT();
 }
-r_dtrailing:
+r_dashtrailing:  // -TRAILING
   t = SECOND();
   while (tos && ld8(m, t + tos - 1) == 32) --tos;
   NEXT();
-r_enclose: {
+r_enclose: {  // ENCLOSE
   // ( addr c -- addr n1 n2 n3 )
   uint32_t base = SECOND(), c = tos & 0xFF, k = 0;
   while (ld8(m, base + k) == c) ++k;
@@ -710,7 +710,7 @@ r_enclose: {
   tos = n3;
   NEXT();
 }
-r_digit: {
+r_digit: {  // DIGIT
   // ( c base -- n 1 | 0 )
   uint32_t c = SECOND() & 0xFF, value;
   bool ok = true;
@@ -734,7 +734,7 @@ r_digit: {
   }
   NEXT();
 }
-r_pfind: {
+r_parenfind: {  // (FIND)
   // ( addr nfa -- pfa b 1 | 0 )
   uint32_t str = SECOND(), nfa = tos;
   uint32_t up = ld32(m, layout::kOrigin + layout::origin::userPointer);
@@ -755,7 +755,7 @@ r_pfind: {
           st32(m, sp, nfa + k + 9);
           tos = count;
           PUSH(1);
-          goto pfind_done;
+          goto parenfind_done;
         }
         ++k;
       }
@@ -765,13 +765,13 @@ r_pfind: {
     if (nfa == 0) {
       sp += 4;
       tos = 0;
-      goto pfind_done;
+      goto parenfind_done;
     }
   }
-pfind_done:
+parenfind_done:
   NEXT();
 }
-r_traverse:
+r_traverse:  // TRAVERSE
   t = SECOND();
   do {
     t += tos;
@@ -779,10 +779,10 @@ r_traverse:
   sp += 4;
   tos = t;
   NEXT();
-r_plusorigin:
+r_plusorigin:  // +ORIGIN
   tos += layout::kOrigin;
   NEXT();
-r_message:
+r_message:  // MESSAGE
   // ( n -- ): message n through the threaded tail COUNT TYPE SPACE ;S laid
   // down after this instruction; the ;S cell is cell 0 of the address table.
   t = tos;
@@ -798,48 +798,48 @@ r_message:
   NEXT();
 
   // ---- console -----------------------------------------------------------------
-r_ekey:
+r_ekey:  // EKEY
   HOST(ekey());
-r_qterminal:
+r_questionterminal:  // ?TERMINAL
   HOST(qterminal());
-r_emit:
+r_emit:  // EMIT
   HOST(emit());
-r_type:
+r_type:  // TYPE
   HOST(type());
 
   // ---- files, command line and exit -----------------------------------------------
-r_file:
+r_file:  // FILE
   HOST(fileOpen());
-r_read:
+r_read:  // READ
   HOST(fileRead());
-r_write:
+r_write:  // WRITE
   HOST(fileWrite());
-r_close:
+r_close:  // CLOSE
   HOST(fileClose());
-r_size:
+r_size:  // SIZE
   HOST(fileSize());
-r_seek:
+r_seek:  // SEEK
   HOST(fileSeek());
-r_rewrite:
+r_rewrite:  // REWRITE
   HOST(fileRewrite());
-r_commit:
+r_commit:  // COMMIT
   HOST(fileCommit());
-r_cmdline:
+r_cmddashline:  // CMD-LINE
   HOST(cmdLine());
-r_bye:
+r_bye:  // BYE
   SYNC();
   throw ProcessExit{tos};
 
   // ---- the application's primitives -------------------------------------------------
-r_twodrop:
+r_twodrop:  // 2DROP
   tos = THIRD();
   sp += 8;
   NEXT();
-r_zerostore:
+r_zerostore:  // 0!
   st32(m, tos, 0);
   DROP1();
   NEXT();
-r_oneplusstore:
+r_oneplusstore:  // 1+!
   st32(m, tos, ld32(m, tos) + 1);
   DROP1();
   NEXT();

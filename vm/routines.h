@@ -32,24 +32,24 @@
   X(0x0013, call, "CALL")                \
   X(0x0014, lit, "LIT")                  \
   X(0x0015, branch, "BRANCH")            \
-  X(0x0016, zbranch, "0BRANCH")          \
-  X(0x0017, xloop, "(LOOP)")             \
-  X(0x0018, xplusloop, "(+LOOP)")        \
-  X(0x0019, xof, "(OF)")                 \
-  X(0x001A, xdo, "(DO)")                 \
+  X(0x0016, zerobranch, "0BRANCH")          \
+  X(0x0017, parenloop, "(LOOP)")             \
+  X(0x0018, parenplusloop, "(+LOOP)")        \
+  X(0x0019, parenof, "(OF)")                 \
+  X(0x001A, parendo, "(DO)")                 \
   X(0x001B, i, "I")                      \
   X(0x001C, j, "J")                      \
   X(0x001D, leave, "LEAVE")              \
   /* stack */                            \
   X(0x0020, dup, "DUP")                  \
-  X(0x0021, qdup, "-DUP")                \
+  X(0x0021, dashdup, "-DUP")                \
   X(0x0022, drop, "DROP")                \
   X(0x0023, over, "OVER")                \
   X(0x0024, swap, "SWAP")                \
   X(0x0025, rot, "ROT")                  \
   X(0x0026, twodup, "2DUP")              \
   X(0x0027, tor, ">R")                   \
-  X(0x0028, fromr, "R>")                 \
+  X(0x0028, rfrom, "R>")                 \
   X(0x0029, r, "R")                      \
   X(0x002A, spfetch, "SP@")              \
   X(0x002B, spstore, "SP!")              \
@@ -68,22 +68,22 @@
   X(0x0039, toggle, "TOGGLE")            \
   /* arithmetic and logic */             \
   X(0x0040, plus, "+")                   \
-  X(0x0041, minus, "-")                  \
-  X(0x0042, negate, "MINUS")             \
-  X(0x0043, plusminus, "+-")             \
+  X(0x0041, dash, "-")                  \
+  X(0x0042, minus, "MINUS")             \
+  X(0x0043, plusdash, "+-")             \
   X(0x0044, abs, "ABS")                  \
   X(0x0045, oneplus, "1+")               \
   X(0x0046, twoplus, "2+")               \
   X(0x0047, cellplus, "CELL+")           \
-  X(0x0048, oneminus, "1-")              \
-  X(0x0049, twominus, "2-")              \
-  X(0x004A, cellminus, "CELL-")          \
+  X(0x0048, onedash, "1-")              \
+  X(0x0049, twodash, "2-")              \
+  X(0x004A, celldash, "CELL-")          \
   X(0x004B, or_, "OR")                   \
   X(0x004C, and_, "AND")                 \
   X(0x004D, xor_, "XOR")                 \
   X(0x004E, dplus, "D+")                 \
-  X(0x004F, dnegate, "DMINUS")           \
-  X(0x0050, dplusminus, "D+-")           \
+  X(0x004F, dminus, "DMINUS")           \
+  X(0x0050, dplusdash, "D+-")           \
   X(0x0051, dabs, "DABS")                \
   X(0x0052, star, "*")                   \
   X(0x0053, mstar, "M*")                 \
@@ -103,14 +103,14 @@
   X(0x0063, one, "1")                    \
   X(0x0064, two, "2")                    \
   X(0x0065, three, "3")                  \
-  X(0x0066, cperl, "C/L")                \
+  X(0x0066, cslashl, "C/L")                \
   /* comparison */                       \
   X(0x0068, less, "<")                   \
   X(0x0069, greater, ">")                \
   X(0x006A, uless, "U<")                 \
   X(0x006B, equal, "=")                  \
-  X(0x006C, zequal, "0=")                \
-  X(0x006D, zless, "0<")                 \
+  X(0x006C, zeroequal, "0=")                \
+  X(0x006D, zeroless, "0<")                 \
   X(0x006E, min, "MIN")                  \
   X(0x006F, max, "MAX")                  \
   /* byte blocks, text and the dictionary */ \
@@ -119,16 +119,16 @@
   X(0x0072, erase, "ERASE")              \
   X(0x0073, blanks, "BLANKS")            \
   X(0x0074, cmove, "CMOVE")              \
-  X(0x0075, dtrailing, "-TRAILING")      \
+  X(0x0075, dashtrailing, "-TRAILING")      \
   X(0x0076, enclose, "ENCLOSE")          \
   X(0x0077, digit, "DIGIT")              \
-  X(0x0078, pfind, "(FIND)")             \
+  X(0x0078, parenfind, "(FIND)")             \
   X(0x0079, traverse, "TRAVERSE")        \
   X(0x007A, plusorigin, "+ORIGIN")       \
   X(0x007B, message, "MESSAGE")          \
   /* console */                          \
   X(0x0080, ekey, "EKEY")                \
-  X(0x0081, qterminal, "?TERMINAL")      \
+  X(0x0081, questionterminal, "?TERMINAL")      \
   X(0x0082, emit, "EMIT")                \
   X(0x0083, type, "TYPE")                \
   /* files, command line and exit */     \
@@ -138,7 +138,7 @@
   X(0x0093, close, "CLOSE")              \
   X(0x0094, size, "SIZE")                \
   X(0x0095, seek, "SEEK")                \
-  X(0x0096, cmdline, "CMD-LINE")         \
+  X(0x0096, cmddashline, "CMD-LINE")         \
   X(0x0097, bye, "BYE")                  \
   X(0x0098, rewrite, "REWRITE")          \
   X(0x0099, commit, "COMMIT")            \
