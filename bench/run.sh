@@ -23,16 +23,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # ---- what the benchmark needs --------------------------------------------
-missing=()
-for p in gforth pforth hyperfine; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" gforth pforth hyperfine
 # Tarn built or brought up to date. When the whole build fails (a tree in
 # the middle of a change elsewhere), the two targets the benchmark runs are
 # built alone; when those fail too, nothing is timed.

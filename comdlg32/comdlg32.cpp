@@ -23,7 +23,7 @@ constexpr uint32_t structSize = 0, owner = 4, filter = 12, filterIndex = 24, fil
 constexpr uint32_t kMaxFilters = 64;
 constexpr uint32_t kMaxText = 0x8000;
 
-uint32_t getOpenFileNameA(Machine& m, const Args& a) {
+uint32_t getOpenFileNameA(LibraryHost& m, const Args& a) {
   WindowSystem& w = WindowSystem::of(m);
   GuestMemory& mem = m.memory();
   uint32_t& error = w.dialogError();
@@ -95,14 +95,14 @@ uint32_t getOpenFileNameA(Machine& m, const Args& a) {
   return 1;
 }
 
-uint32_t commDlgExtendedError(Machine& m, const Args&) { return WindowSystem::of(m).dialogError(); }
+uint32_t commDlgExtendedError(LibraryHost& m, const Args&) { return WindowSystem::of(m).dialogError(); }
 
 constexpr Export kExports[] = {
     {"CommDlgExtendedError", 0, commDlgExtendedError},
     {"GetOpenFileNameA", 1, getOpenFileNameA},
 };
 
-void start(Machine& m) { WindowSystem::of(m); }
+void start(LibraryHost& m) { WindowSystem::of(m); }
 
 constexpr Library kLibrary{"COMDLG32", kExports, start};
 

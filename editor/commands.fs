@@ -4,10 +4,6 @@
 HEX
 
 KERNEL32: FormatMessageA
-API: CommDlgExtendedError
-
-\ BIND-COMMANDS ( -- )  bind the Open dialog's error word; run at every start
-: BIND-COMMANDS  " COMDLG32" 1+ LoadLibraryA ' CommDlgExtendedError (API:) ;
 
 \ The text of a message box is built in BOX: a path, a line end and a reason
 \ can be longer than a counted string.
@@ -35,7 +31,8 @@ API: CommDlgExtendedError
 \ +REASON ( code -- )  append the system's text for the error code, without
 \ its line end; "Error" and the number for a code the system has no text for
 : +REASON
-  >R 0 /BOX #BOX @ - BOX #BOX @ + 0 R 0 1200 FormatMessageA   ( n )  \ R: code
+  >R 0 /BOX #BOX @ - BOX #BOX @ + 0 R 0
+  FORMAT_MESSAGE_FROM_SYSTEM FORMAT_MESSAGE_IGNORE_INSERTS OR FormatMessageA   ( n )  \ R: code
   -DUP IF
     BEGIN DUP IF BOX #BOX @ + OVER + 1- C@ 21 < ELSE 0 THEN WHILE 1- REPEAT
     #BOX +!  0 BOX #BOX @ + C!  R> DROP
@@ -57,7 +54,7 @@ API: CommDlgExtendedError
 \ dialog leaves the size it needed in the first two bytes) or it failed
 : UNCHOSEN
   CommDlgExtendedError -DUP 0= IF ;S THEN
-  3003 = IF                                         \ FNERR_BUFFERTOOSMALL
+  FNERR_BUFFERTOOSMALL = IF
     " Cannot open the chosen file: its path is too long !" BOX! +LINE
     " It has " COUNT +BOX  PATH W@ 1- +DECIMAL
     "  characters; at most " COUNT +BOX  OPENFILENAME nMaxFile @ 1- +DECIMAL

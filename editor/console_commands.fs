@@ -38,7 +38,7 @@ KERNEL32: GetLastError
   PATH 1- REWRITE -DUP IF ;S THEN  hFile !
   WRITE-IMAGE
   FAILED @ IF
-    GetLastError -DUP 0= IF 1D THEN              \ ERROR_WRITE_FAULT without one
+    GetLastError -DUP 0= IF ERROR_WRITE_FAULT THEN  \ when the system gave none
     hFile @ CLOSE DROP                           \ discards the new file
   ELSE hFile @ COMMIT THEN
   hFile 0! ;
@@ -59,9 +59,9 @@ KERNEL32: GetLastError
 \ HEX-SAVE ( -- ior )  write the image back to the file HEX-OPEN read: 0 when
 \ the file now holds it, which ends the editing (one save per open); else the
 \ error code, the file untouched, and the save can be tried again. With no
-\ image open: ERROR_INVALID_HANDLE (6).
+\ image open: ERROR_INVALID_HANDLE.
 : HEX-SAVE
-  EDITING? @ 0= IF 6 ;S THEN
+  EDITING? @ 0= IF ERROR_INVALID_HANDLE ;S THEN
   (SAVE) DUP 0= IF EDITING? 0! THEN ;
 
 DECIMAL

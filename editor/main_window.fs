@@ -87,7 +87,7 @@ DROP
 
 \ MAIN ( -- )  the start word of the editor: never returns
 : MAIN
-  BIND-WINDOWS  BIND-COMMANDS  HEX
+  BIND-WINDOWS  HEX
   TITLE 1+ wc 29 + FindWindowA -DUP IF SetForegroundWindow BYE THEN
   BUFFERS
   IDC_ARROW 0 LoadCursorA wc hCursor !  wc RegisterClassA DROP

@@ -1,39 +1,8 @@
-\ What the editor's commands share about the main window: window-system
-\ constants, command identifiers, the handles of the window and its controls,
-\ and the record the Open command hands to the file dialog.
+\ What the editor's commands share about the main window: command
+\ identifiers, the handles of the window and its controls, and the record
+\ the Open command hands to the file dialog. The Win32 constants come before
+\ it, from win32.fs (written from win32/constants.h).
 
-DECIMAL
-
-\ Window-system constants, with their Win32 values.
--16 CONSTANT GWL_STYLE
-32512 CONSTANT IDC_ARROW
-HEX
-0F0 CONSTANT BM_GETCHECK
-0F1 CONSTANT BM_SETCHECK
-3 CONSTANT BS_AUTOCHECKBOX
-8000 CONSTANT BS_FLAT
-7 CONSTANT BS_GROUPBOX
-0 CONSTANT BS_PUSHBUTTON
-80000000 CONSTANT CW_USEDEFAULT
-0CF CONSTANT EM_SETREADONLY
-800 CONSTANT ES_READONLY
-8 CONSTANT ES_UPPERCASE
-10000 CONSTANT WS_MAXIMIZEBOX
-0 CONSTANT MB_OK
-5 CONSTANT NULL_BRUSH
-2 CONSTANT OF_READWRITE
-1 CONSTANT SW_SHOWNORMAL
-1 CONSTANT TRANSPARENT
-111 CONSTANT WM_COMMAND
-138 CONSTANT WM_CTLCOLORSTATIC
-2 CONSTANT WM_DESTROY
-100 CONSTANT WM_KEYDOWN
-800000 CONSTANT WS_BORDER
-40000000 CONSTANT WS_CHILD
-8000000 CONSTANT WS_DISABLED
-0CF0000 CONSTANT WS_OVERLAPPEDWINDOW
-10000 CONSTANT WS_TABSTOP
-10000000 CONSTANT WS_VISIBLE
 DECIMAL
 
 \ Command identifiers of the menu items and the SAVE button.
@@ -69,4 +38,4 @@ CONSTANT /OPENFILENAME  \ 76, the record's size
 /OPENFILENAME OPENFILENAME lStructSize !
 OPENFILENAME /OPENFILENAME + 1+ OPENFILENAME lpstrFilter !
 260 OPENFILENAME nMaxFile !
-HEX 1004 DECIMAL OPENFILENAME Flags !       \ OFN_FILEMUSTEXIST OFN_HIDEREADONLY
+OFN_FILEMUSTEXIST OFN_HIDEREADONLY OR OPENFILENAME Flags !

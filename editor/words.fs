@@ -3,16 +3,10 @@
 
 HEX  \ numbers from here on are hexadecimal
 
-\ The primitives are machine instructions (0F 0B lo hi names routine hi:lo):
-\ CREATE leaves a header whose code field points at its own parameter field,
-\ so the instruction laid there is the word's whole code.
-
-\ 2DROP ( n1 n2 -- )  routine 00A0
-CREATE 2DROP  00A00B0F , SMUDGE
-\ 0! ( addr -- )  store 0 into the cell at addr; routine 00A1
-CREATE 0!  00A10B0F , SMUDGE
-\ 1+! ( addr -- )  add 1 to the cell at addr; routine 00A2
-CREATE 1+!  00A20B0F , SMUDGE
+\ The primitives, each the instruction of the routine of its name.
+CODE 2DROP  ( n1 n2 -- )
+CODE 0!     ( addr -- )  \ store 0 into the cell at addr
+CODE 1+!    ( addr -- )  \ add 1 to the cell at addr
 
 \ ARRAY ( n -- )  ARRAY name: n cells, not cleared; name ( i -- addr ) gives
 \ the address of cell i, with no test of i

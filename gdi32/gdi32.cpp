@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t CLR_INVALID = 0xFFFFFFFF;
 
-Gdi& gdi(Machine& m) { return WindowSystem::of(m).gdi(); }
+Gdi& gdi(LibraryHost& m) { return WindowSystem::of(m).gdi(); }
 
 uint32_t colourRef(const QColor& c) {
   return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
@@ -21,9 +21,9 @@ uint32_t colourRef(const QColor& c) {
 
 QColor fromColourRef(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-uint32_t getStockObject(Machine& m, const Args& a) { return gdi(m).stockObject(a[0]); }
+uint32_t getStockObject(LibraryHost& m, const Args& a) { return gdi(m).stockObject(a[0]); }
 
-uint32_t setBkMode(Machine& m, const Args& a) {
+uint32_t setBkMode(LibraryHost& m, const Args& a) {
   DeviceContext* dc = gdi(m).context(a[0]);
   if (!dc || (a[1] != TRANSPARENT && a[1] != OPAQUE)) {
     m.kernel32().setLastError(ERROR_INVALID_PARAMETER);
@@ -34,7 +34,7 @@ uint32_t setBkMode(Machine& m, const Args& a) {
   return previous;
 }
 
-uint32_t setTextColor(Machine& m, const Args& a) {
+uint32_t setTextColor(LibraryHost& m, const Args& a) {
   DeviceContext* dc = gdi(m).context(a[0]);
   if (!dc) return CLR_INVALID;
   uint32_t previous = colourRef(dc->text);
@@ -42,7 +42,7 @@ uint32_t setTextColor(Machine& m, const Args& a) {
   return previous;
 }
 
-uint32_t setBkColor(Machine& m, const Args& a) {
+uint32_t setBkColor(LibraryHost& m, const Args& a) {
   DeviceContext* dc = gdi(m).context(a[0]);
   if (!dc) return CLR_INVALID;
   uint32_t previous = colourRef(dc->background);
@@ -57,7 +57,7 @@ constexpr Export kExports[] = {
     {"SetTextColor", 2, setTextColor},
 };
 
-void start(Machine& m) { WindowSystem::of(m); }
+void start(LibraryHost& m) { WindowSystem::of(m); }
 
 constexpr Library kLibrary{"GDI32", kExports, start};
 

@@ -3,7 +3,7 @@
 \ KERNEL32: ( -- )  a word calling the KERNEL32 function of its own name:
 \ ( xn .. x1 -- r ). Cells: the address, the generation stamp (one behind,
 \ so that the first call looks the function up), the name field.
-: KERNEL32:  CREATE SMUDGE 0 , 72 +ORIGIN @ 1- , LATEST , ;CODE dokernel32
+: KERNEL32:  CREATE SMUDGE 0 , [LAYOUT] GENERATION +ORIGIN @ 1- , LATEST , ;CODE dokernel32
 
 \ CALL: ( -- )  a callback: a native function of four arguments whose body
 \ is the threaded code that follows, up to ; . Its parameter field starts

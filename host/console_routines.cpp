@@ -1,20 +1,15 @@
 // The console primitives EKEY, ?TERMINAL, EMIT and TYPE over KERNEL32.
-#include "win32/errors.h"
+#include "host/process.h"
 #include "vm/image_layout.h"
-#include "vm/machine.h"
 
 namespace tarn {
-
-namespace {
-uint32_t originCell(GuestMemory& m, uint32_t offset) { return m.read32(layout::kOrigin + offset); }
-}  // namespace
 
 // Standard input is read byte by byte while it answers a size (a disk file,
 // or a pipe); after that, key presses come from the console input buffer.
 // With no console at all, the end of input ends the process with code 0.
-void Machine::ekey() {
-  uint32_t in = originCell(memory_, layout::origin::stdinHandle);
-  uint32_t con = originCell(memory_, layout::origin::consoleHandle);
+uint32_t Process::ekey() {
+  uint32_t in = originCell(layout::origin::stdinHandle);
+  uint32_t con = originCell(layout::origin::consoleHandle);
   // The same answer as GetFileSize's failure test, without a system call per key.
   if (kernel32_.answersSize(in)) {
     for (;;) {
@@ -22,9 +17,7 @@ void Machine::ekey() {
       uint32_t got = 0;
       if (!kernel32_.readFile(in, &byte, 1, got) || got == 0) break;
       if (byte == 13) continue;
-      faultsInRow_ = 0;
-      push(byte == 10 ? 13 : byte);
-      return;
+      return byte == 10 ? 13 : byte;
     }
   }
   for (;;) {
@@ -32,20 +25,18 @@ void Machine::ekey() {
     uint32_t got = 0;
     if (!kernel32_.readConsole(con, &record, 1, got) || got == 0) throw ProcessExit{0};
     if (record.type() != 1 || !record.keyDown()) continue;
-    faultsInRow_ = 0;
-    push(record.character() ? record.character() : (record.scan() & 0xFF) << 8);
-    return;
+    return record.character() ? record.character() : (record.scan() & 0xFF) << 8;
   }
 }
 
 // 1 when a key press with a character waits; every other record in front of
 // it is taken out of the queue. Never waits.
-void Machine::qterminal() {
-  uint32_t con = originCell(memory_, layout::origin::consoleHandle);
+void Process::qterminal() {
+  uint32_t con = originCell(layout::origin::consoleHandle);
   for (;;) {
     uint32_t n = 0;
     if (!kernel32_.consoleEvents(con, n) || n == 0) {
-      push(0);
+      machine_.push(0);
       return;
     }
     for (; n > 0; --n) {
@@ -54,7 +45,7 @@ void Machine::qterminal() {
       kernel32_.peekConsole(con, &record, 1, got);
       if (got == 0) break;
       if (record.type() == 1 && record.keyDown() && record.character()) {
-        push(1);
+        machine_.push(1);
         return;
       }
       kernel32_.readConsole(con, &record, 1, got);
@@ -62,25 +53,25 @@ void Machine::qterminal() {
   }
 }
 
-void Machine::emit() {
-  uint8_t byte = static_cast<uint8_t>(pop());
+void Process::emit() {
+  uint8_t byte = static_cast<uint8_t>(machine_.pop());
   uint32_t put = 0;
-  kernel32_.writeFile(originCell(memory_, layout::origin::stdoutHandle), &byte, 1, put);
-  memory_.write32(layout::kOrigin + layout::origin::bytesWritten, put);
-  uint32_t out = userPointer() + layout::user::out;
-  memory_.write32(out, memory_.read32(out) + 1);
+  kernel32_.writeFile(originCell(layout::origin::stdoutHandle), &byte, 1, put);
+  memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
+  uint32_t out = machine_.userPointer() + layout::user::out;
+  memory().write32(out, memory().read32(out) + 1);
 }
 
-void Machine::type() {
-  uint32_t n = pop();
-  uint32_t addr = pop();
+void Process::type() {
+  uint32_t n = machine_.pop();
+  uint32_t addr = machine_.pop();
   if (static_cast<int32_t>(n) <= 0) return;
-  uint32_t out = userPointer() + layout::user::out;
-  memory_.write32(out, memory_.read32(out) + n);
-  if (!memory_.readable(addr, n)) throw MachineFault{FaultKind::access, addr};
+  uint32_t out = machine_.userPointer() + layout::user::out;
+  memory().write32(out, memory().read32(out) + n);
+  if (!memory().readable(addr, n)) throw MachineFault{FaultKind::access, addr};
   uint32_t put = 0;
-  kernel32_.writeFile(originCell(memory_, layout::origin::stdoutHandle), addr, n, put);
-  memory_.write32(layout::kOrigin + layout::origin::bytesWritten, put);
+  kernel32_.writeFile(originCell(layout::origin::stdoutHandle), addr, n, put);
+  memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
 }
 
 }  // namespace tarn

@@ -1,12 +1,11 @@
 #include "host/extra_libraries.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 
-#include "vm/machine.h"
+#include "host/self_path.h"
+#include "vm/machine_fault.h"
 
 namespace tarn {
 
@@ -18,35 +17,25 @@ namespace {
 // module and puts the real library in its place.
 using Find = const Library* (*)(const char*);
 
-std::string besideSelf(const char* file) {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return file;
-  std::string path(self, static_cast<size_t>(n));
-  return path.substr(0, path.find_last_of('/') + 1) + file;
-}
-
-void fail(Machine& m, const std::string& why) {
-  m.kernel32().flush();
-  std::string line = "tarn: cannot load the window libraries: " + why + "\n";
-  [[maybe_unused]] ssize_t n = ::write(m.kernel32().errorStream(), line.data(), line.size());
+[[noreturn]] void fail(LibraryHost& host, const std::string& why) {
+  host.report("cannot load the window libraries: " + why);
   throw ProcessExit{1};
 }
 
 template <const char* Name>
-void load(Machine& m) {
+void load(LibraryHost& host) {
   constexpr const char* kModule = "libtarn_windows.so";
   void* module = dlopen(kModule, RTLD_NOW | RTLD_NOLOAD);
   if (!module) module = dlopen(besideSelf(kModule).c_str(), RTLD_NOW);
-  if (!module) fail(m, dlerror());
+  if (!module) fail(host, dlerror());
   auto find = reinterpret_cast<Find>(dlsym(module, "tarnWindowLibrary"));
-  if (!find) fail(m, "no entry in the module");
+  if (!find) fail(host, "no entry in the module");
   for (const char* name : {"USER32", "GDI32", "COMDLG32"}) {
     const Library* real = find(name);
-    if (!real) fail(m, std::string("no library ") + name);
-    m.replaceLibrary(*real);
+    if (!real) fail(host, std::string("no library ") + name);
+    host.libraries().replace(*real);
   }
-  if (const Library* real = find(Name); real->onLoad) real->onLoad(m);
+  if (const Library* real = find(Name); real->onLoad) real->onLoad(host);
 }
 
 constexpr char kUser32[] = "USER32";

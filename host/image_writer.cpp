@@ -13,61 +13,61 @@
 // the new file is removed, an existing file stays as it was, the name is put
 // back at HERE and SAVE reports error 9. A device named as the output is
 // written directly and nothing is removed.
-#include "win32/errors.h"
+#include "host/process.h"
 #include "vm/image_layout.h"
-#include "vm/machine.h"
 #include "vm/pe_format.h"
+#include "win32/constants.h"
+#include "win32/errors.h"
 
 namespace tarn {
 
 namespace {
 constexpr uint32_t kRead = 0;
-constexpr uint32_t kHfileError = 0xFFFFFFFF;
 constexpr uint32_t kRecordOffset = 0x110;  // scratch re-open record, above the path at HERE
 }  // namespace
 
-bool Machine::saveImage() {
+bool Process::saveImage() {
   using namespace layout;
-  uint32_t here = memory_.read32(userPointer() + user::dp);
-  uint8_t length = memory_.read8(here);
-  std::vector<uint8_t> word = memory_.bytes(here, length + 1u);
+  uint32_t here = memory().read32(machine_.userPointer() + user::dp);
+  uint8_t length = memory().read8(here);
+  std::vector<uint8_t> word = memory().bytes(here, length + 1u);
   std::string name(word.begin() + 1, word.end());
   uint32_t padded = pe::paddedEnd(here);
   uint32_t record = here + kRecordOffset;
 
   // The name, the path, the record and the header copy all lie in the free
   // space above HERE, which must hold them before anything is written.
-  if (!memory_.writable(here, padded - here + kHeaderTemplateBytes)) return false;
-  memory_.write8(here + 1 + length, 0);
+  if (!memory().writable(here, padded - here + kHeaderTemplateBytes)) return false;
+  memory().write8(here + 1 + length, 0);
   uint32_t out = kernel32_.beginReplacement(name);
   if (out == win32::INVALID_HANDLE_VALUE) return false;
 
   bool open = true;
   auto failed = [&] {
     if (open) kernel32_.closeHandle(out);  // discards the new file
-    memory_.write(here, word.data(), static_cast<uint32_t>(word.size()));
+    memory().write(here, word.data(), static_cast<uint32_t>(word.size()));
     return false;
   };
 
   uint32_t pathLength = kernel32_.getModuleFileName(0, here, 260);
-  uint32_t exe = pathLength ? kernel32_.openFile(memory_.cString(here, 260), record, kRead)
-                            : kHfileError;
-  if (exe == kHfileError) return failed();
+  uint32_t exe = pathLength ? kernel32_.openFile(memory().cString(here, 260), record, kRead)
+                            : win32::HFILE_ERROR;
+  if (exe == win32::HFILE_ERROR) return failed();
   std::vector<uint8_t> zeros(padded - here, 0);
-  memory_.write(here, zeros.data(), static_cast<uint32_t>(zeros.size()));
+  memory().write(here, zeros.data(), static_cast<uint32_t>(zeros.size()));
   uint32_t got = 0;
   bool read = kernel32_.readFile(exe, padded, kHeaderTemplateBytes, got);
   kernel32_.closeHandle(exe);
   if (!read || got != kHeaderTemplateBytes) return failed();
 
-  std::vector<uint8_t> header = memory_.bytes(padded, kHeaderTemplateBytes);
+  std::vector<uint8_t> header = memory().bytes(padded, kHeaderTemplateBytes);
   pe::ImageShape shape;
   shape.here = here;
-  shape.resourceAddress = memory_.read32(kOrigin + origin::resourceAddress);
-  shape.resourceLength = memory_.read32(kOrigin + origin::resourceLength);
-  shape.subsystem = memory_.read8(kOrigin + origin::subsystem);
+  shape.resourceAddress = memory().read32(kOrigin + origin::resourceAddress);
+  shape.resourceLength = memory().read32(kOrigin + origin::resourceLength);
+  shape.subsystem = memory().read8(kOrigin + origin::subsystem);
   pe::setShape(header, shape);
-  memory_.write(padded, header.data(), kHeaderTemplateBytes);
+  memory().write(padded, header.data(), kHeaderTemplateBytes);
 
   uint32_t put = 0;
   if (!kernel32_.writeFile(out, padded, kHeaderTemplateBytes, put) || put != kHeaderTemplateBytes)

@@ -43,4 +43,6 @@ CODE TYPE       ( addr n -- )  \ nothing for n <= 0
 \ ?TIB ( -- )  TIB back to the boot table's buffer, at the low end of the
 \ return-stack area, when a value stored straight into TIB points neither
 \ there nor into the dictionary's region: anywhere else a line may not fit
-: ?TIB  TIB @ DUP 24 +ORIGIN @ = SWAP DICTIONARY? OR 0= IF 24 +ORIGIN @ TIB ! THEN ;
+: ?TIB
+  TIB @ DUP [LAYOUT] BOOT-TIB +ORIGIN @ = SWAP DICTIONARY? OR
+  0= IF [LAYOUT] BOOT-TIB +ORIGIN @ TIB ! THEN ;

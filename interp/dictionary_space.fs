@@ -11,7 +11,7 @@
 : HERE  DP @ ;
 
 \ DICTIONARY? ( addr -- f )  1 when addr is a place for HERE (see above)
-: DICTIONARY?  ' <null> -  $500001 ' <null> -  U< ;
+: DICTIONARY?  ' <null> -  [LAYOUT] HERE-LIMIT ' <null> -  U< ;
 
 \ ALLOT ( n -- )  error 9 when HERE would leave the dictionary's region;
 \ HERE then stays where it was
@@ -26,7 +26,7 @@
 \ began, or to where the image started when that is no place for it either.
 : ?HERE
   HERE DICTIONARY? DUP 0= IF
-    LINE-DP @ DUP DICTIONARY? 0= IF DROP 28 +ORIGIN @ THEN DP !
+    LINE-DP @ DUP DICTIONARY? 0= IF DROP [LAYOUT] BOOT-DP +ORIGIN @ THEN DP !
   THEN ;
 
 \ , ( n -- )

@@ -4,7 +4,7 @@
 \ vocabulary. Its head cell starts at the dummy header of the current
 \ vocabulary, so that searches run on into it.
 : VOCABULARY
-  <BUILDS $A0202083 , CURRENT @ CELL- ,  HERE VOC-LINK @ , VOC-LINK !
+  <BUILDS [LAYOUT] DUMMY-HEADER , CURRENT @ CELL- ,  HERE VOC-LINK @ , VOC-LINK !
   IMMEDIATE
   DOES> CELL+ CONTEXT ! ;
 
@@ -23,12 +23,14 @@ ROOT-VOCABULARY FORTH IMMEDIATE
   BEGIN
     DUP CELL-                                  ( link head )
     BEGIN
-      DUP @ DUP HERE U< 0= SWAP @ $A0202083 = 0= AND
+      DUP @ DUP HERE U< 0= SWAP @ [LAYOUT] DUMMY-HEADER = 0= AND
     WHILE
       DUP @ PFA LFA @ OVER !
     REPEAT
     DROP @ -DUP 0=
   UNTIL
   \ A resource block above HERE is gone too.
-  HERE 52 +ORIGIN @ U< IF $402E00 52 +ORIGIN ! 0 56 +ORIGIN ! THEN
+  HERE [LAYOUT] RESOURCE-ADDRESS +ORIGIN @ U< IF
+    [LAYOUT] NO-RESOURCE [LAYOUT] RESOURCE-ADDRESS +ORIGIN !  0 [LAYOUT] RESOURCE-LENGTH +ORIGIN !
+  THEN
   [COMPILE] FORTH DEFINITIONS ;

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "win32/constants.h"
 #include "win32/errors.h"
 #include "vm/image_layout.h"
-#include "vm/machine.h"
 
 namespace tarn {
 
@@ -146,7 +146,7 @@ uint32_t Kernel32::createFile(const std::string& name, uint32_t access, uint32_t
 uint32_t Kernel32::openFile(const std::string& name, addr_t ofstruct, uint32_t style) {
   constexpr uint32_t kCreate = 0x1000;
   constexpr uint32_t kPathField = 8, kPathMax = 128;
-  uint8_t record[136] = {};
+  uint8_t record[OFSTRUCT_BYTES] = {};
   record[0] = sizeof record;
   record[1] = 1;  // fixed disk
   int flags = O_CLOEXEC;
@@ -179,7 +179,7 @@ uint32_t Kernel32::openFile(const std::string& name, addr_t ofstruct, uint32_t s
   memory_.write(ofstruct, record, sizeof record);
   if (fd < 0) {
     lastError_ = code;
-    return 0xFFFFFFFF;  // HFILE_ERROR
+    return HFILE_ERROR;
   }
   lastError_ = ERROR_SUCCESS;
   return add({fd, Kind::file, true});
@@ -469,66 +469,66 @@ bool Kernel32::readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32
 
 namespace {
 
-Kernel32& k32(Machine& m) { return m.kernel32(); }
+Kernel32& k32(LibraryHost& m) { return m.kernel32(); }
 
-void putCell(Machine& m, addr_t at, uint32_t v) {
+void putCell(LibraryHost& m, addr_t at, uint32_t v) {
   if (at) m.memory().write32(at, v);
 }
 
-uint32_t exitProcess(Machine&, const Args& a) { throw ProcessExit{a[0]}; }
+uint32_t exitProcess(LibraryHost&, const Args& a) { throw ProcessExit{a[0]}; }
 
-uint32_t loadLibraryA(Machine& m, const Args& a) {
+uint32_t loadLibraryA(LibraryHost& m, const Args& a) {
   uint32_t module = k32(m).loadLibrary(m.memory().cString(a[0], 4096));
   const Library* lib = m.libraries().library(module);
   if (lib && lib->onLoad) lib->onLoad(m);
   return module;
 }
 
-uint32_t getProcAddress(Machine& m, const Args& a) { return k32(m).getProcAddress(a[0], a[1]); }
+uint32_t getProcAddress(LibraryHost& m, const Args& a) { return k32(m).getProcAddress(a[0], a[1]); }
 
-uint32_t getModuleFileNameA(Machine& m, const Args& a) {
+uint32_t getModuleFileNameA(LibraryHost& m, const Args& a) {
   return k32(m).getModuleFileName(a[0], a[1], a[2]);
 }
 
-uint32_t getCommandLineA(Machine& m, const Args&) { return k32(m).commandLine(); }
+uint32_t getCommandLineA(LibraryHost& m, const Args&) { return k32(m).commandLine(); }
 
 // (dwFlags, lpSource, dwMessageId, dwLanguageId, lpBuffer, nSize, Arguments)
-uint32_t formatMessageA(Machine& m, const Args& a) {
+uint32_t formatMessageA(LibraryHost& m, const Args& a) {
   return k32(m).formatMessage(a[0], a[2], a[3], a[4], a[5]);
 }
 
-uint32_t getStdHandle(Machine& m, const Args& a) { return k32(m).getStdHandle(a[0]); }
+uint32_t getStdHandle(LibraryHost& m, const Args& a) { return k32(m).getStdHandle(a[0]); }
 
-uint32_t createFileA(Machine& m, const Args& a) {
+uint32_t createFileA(LibraryHost& m, const Args& a) {
   return k32(m).createFile(m.memory().cString(a[0], 4096), a[1], a[4]);
 }
 
-uint32_t openFile(Machine& m, const Args& a) {
+uint32_t openFile(LibraryHost& m, const Args& a) {
   return k32(m).openFile(m.memory().cString(a[0], 4096), a[1], a[2]);
 }
 
-uint32_t readFile(Machine& m, const Args& a) {
+uint32_t readFile(LibraryHost& m, const Args& a) {
   uint32_t got = 0;
   bool ok = k32(m).readFile(a[0], a[1], a[2], got);
   putCell(m, a[3], got);
   return ok;
 }
 
-uint32_t writeFile(Machine& m, const Args& a) {
+uint32_t writeFile(LibraryHost& m, const Args& a) {
   uint32_t put = 0;
   bool ok = k32(m).writeFile(a[0], a[1], a[2], put);
   putCell(m, a[3], put);
   return ok;
 }
 
-uint32_t getFileSize(Machine& m, const Args& a) {
+uint32_t getFileSize(LibraryHost& m, const Args& a) {
   uint32_t high = 0;
   uint32_t low = k32(m).getFileSize(a[0], &high);
   if (!(low == 0xFFFFFFFF && k32(m).lastError())) putCell(m, a[1], high);
   return low;
 }
 
-uint32_t setFilePointer(Machine& m, const Args& a) {
+uint32_t setFilePointer(LibraryHost& m, const Args& a) {
   if (!a[2]) return k32(m).setFilePointer(a[0], a[1], nullptr, a[3]);
   uint32_t high = m.memory().read32(a[2]);
   uint32_t low = k32(m).setFilePointer(a[0], a[1], &high, a[3]);
@@ -536,13 +536,13 @@ uint32_t setFilePointer(Machine& m, const Args& a) {
   return low;
 }
 
-uint32_t setEndOfFile(Machine& m, const Args& a) { return k32(m).setEndOfFile(a[0]); }
+uint32_t setEndOfFile(LibraryHost& m, const Args& a) { return k32(m).setEndOfFile(a[0]); }
 
-uint32_t closeHandle(Machine& m, const Args& a) { return k32(m).closeHandle(a[0]); }
+uint32_t closeHandle(LibraryHost& m, const Args& a) { return k32(m).closeHandle(a[0]); }
 
-uint32_t getLastError(Machine& m, const Args&) { return k32(m).lastError(); }
+uint32_t getLastError(LibraryHost& m, const Args&) { return k32(m).lastError(); }
 
-uint32_t getNumberOfConsoleInputEvents(Machine& m, const Args& a) {
+uint32_t getNumberOfConsoleInputEvents(LibraryHost& m, const Args& a) {
   uint32_t n = 0;
   bool ok = k32(m).consoleEvents(a[0], n);
   if (ok) putCell(m, a[1], n);
@@ -550,7 +550,7 @@ uint32_t getNumberOfConsoleInputEvents(Machine& m, const Args& a) {
 }
 
 template <bool Peek>
-uint32_t consoleInput(Machine& m, const Args& a) {
+uint32_t consoleInput(LibraryHost& m, const Args& a) {
   uint32_t n = std::min<uint32_t>(a[2], 64);
   InputRecord records[64];
   uint32_t got = 0;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "host/extra_libraries.h"
-#include "vm/machine.h"
+#include "host/process.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   unlink(out.c_str());
   int in = tempFile(script);
   int transcript = tempFile("");
-  tarn::MachineOptions options;
+  tarn::ProcessOptions options;
   options.imagePath = image;
   options.streams.in = in;
   options.streams.out = transcript;
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   options.libraries = tarn::extraLibraries();
   int code;
   {
-    tarn::Machine machine(std::move(options));
-    code = machine.run();
+    tarn::Process process(std::move(options));
+    code = process.run();
   }
   lseek(transcript, 0, SEEK_SET);
   std::string text;

@@ -17,6 +17,13 @@ sources = [
     "interp/dictionary_space.fs", "interp/main.fs", "host/files.fs", "host/arguments.fs", "host/calls.fs",
     "host/image.fs",
 ]
+# The user-variable offsets that "[LAYOUT] USER-NAME USER NAME" takes from
+# vm/image_layout.h: namespace user's "vocLink = 20" is USER-VOC-LINK.
+layout = (root / "vm/image_layout.h").read_text()
+user_block = re.search(r"namespace user \{(.*?)\}", layout, re.S).group(1)
+user_offsets = {"USER-" + re.sub(r"([A-Z])", r"-\1", k).upper(): v
+                for k, v in re.findall(r"(\w+) = (\d+)", user_block)}
+
 info = {}
 for src in sources:
     pending = None
@@ -29,9 +36,12 @@ for src in sources:
                 info[m.group(1)] = (m.group(2) or "", m.group(3) or "", src)
             pending = None
             continue
-        m = re.match(r"^\s*(\d+) USER (\S+)\s*(?:\\ ?(.*))?$", line)
+        m = re.match(r"^\s*(\d+|\[LAYOUT\] \S+)\s+USER (\S+)\s*(?:\\ ?(.*))?$", line)
         if m:
-            info[m.group(2)] = ("( -- addr )", (m.group(3) or "") + f" (offset {m.group(1)})", src)
+            offset = m.group(1)
+            if offset.startswith("[LAYOUT] "):
+                offset = user_offsets[offset.split()[1]]
+            info[m.group(2)] = ("( -- addr )", (m.group(3) or "") + f" (offset {offset})", src)
             continue
         m = re.match(r"^\\ (\S+) (\([^)]*\))\s*(.*)$", line)
         if m:

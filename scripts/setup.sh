@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building and testing Tarn needs on a Debian machine.
+# Installs what building and testing Tarn needs on a Debian machine, and the
+# packages named as arguments (bench/run.sh names what the benchmark needs),
+# each only when it is missing (as root, or through sudo).
+#
+#   scripts/setup.sh [PACKAGE ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
 # The HEX tests and benchmark: gputils made the fixtures, srecord and
 # python3-intelhex read what the writer writes.
 packages+=(srecord python3-intelhex gputils)
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

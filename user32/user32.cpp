@@ -17,10 +17,10 @@ constexpr uint32_t kClassSize = 40;
 constexpr uint32_t kCursorBase = 0x30000000;
 constexpr uint32_t kMaxText = 0x10000;
 
-WindowSystem& ws(Machine& m) { return WindowSystem::of(m); }
+WindowSystem& ws(LibraryHost& m) { return WindowSystem::of(m); }
 
 // The MSG record: hwnd, message, wParam, lParam, time, pt.x, pt.y.
-std::optional<Message> readMessage(Machine& m, uint32_t at) {
+std::optional<Message> readMessage(LibraryHost& m, uint32_t at) {
   if (!m.memory().readable(at, kMsgSize)) {
     m.kernel32().setLastError(ERROR_NOACCESS);
     return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<Message> readMessage(Machine& m, uint32_t at) {
   return msg;
 }
 
-void writeMessage(Machine& m, uint32_t at, const Message& msg) {
+void writeMessage(LibraryHost& m, uint32_t at, const Message& msg) {
   const uint32_t c[7] = {msg.hwnd,
                          msg.message,
                          msg.wParam,
@@ -44,12 +44,12 @@ void writeMessage(Machine& m, uint32_t at, const Message& msg) {
   m.memory().write(at, c, sizeof c);
 }
 
-std::optional<std::string> optionalText(Machine& m, uint32_t at) {
+std::optional<std::string> optionalText(LibraryHost& m, uint32_t at) {
   if (!at) return std::nullopt;
   return m.memory().cString(at, kMaxText);
 }
 
-uint32_t registerClassA(Machine& m, const Args& a) {
+uint32_t registerClassA(LibraryHost& m, const Args& a) {
   WindowSystem& w = ws(m);
   if (!m.memory().readable(a[0], kClassSize)) {
     w.fail(ERROR_NOACCESS);
@@ -77,7 +77,7 @@ uint32_t registerClassA(Machine& m, const Args& a) {
   return w.registerClass(std::move(c));
 }
 
-uint32_t createWindowExA(Machine& m, const Args& a) {
+uint32_t createWindowExA(LibraryHost& m, const Args& a) {
   CreateArgs c;
   c.exStyle = a[0];
   c.className = a[1];
@@ -94,11 +94,11 @@ uint32_t createWindowExA(Machine& m, const Args& a) {
   return ws(m).createWindow(c);
 }
 
-uint32_t destroyWindow(Machine& m, const Args& a) { return ws(m).destroyWindow(a[0]); }
+uint32_t destroyWindow(LibraryHost& m, const Args& a) { return ws(m).destroyWindow(a[0]); }
 
-uint32_t showWindow(Machine& m, const Args& a) { return ws(m).showWindow(a[0], a[1]); }
+uint32_t showWindow(LibraryHost& m, const Args& a) { return ws(m).showWindow(a[0], a[1]); }
 
-uint32_t loadCursorA(Machine& m, const Args& a) {
+uint32_t loadCursorA(LibraryHost& m, const Args& a) {
   constexpr uint32_t kCursors[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,
                                    32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};
   if (a[0] == 0) {
@@ -110,11 +110,11 @@ uint32_t loadCursorA(Machine& m, const Args& a) {
   return 0;
 }
 
-uint32_t defWindowProcA(Machine& m, const Args& a) {
+uint32_t defWindowProcA(LibraryHost& m, const Args& a) {
   return ws(m).defWindowProc(a[0], a[1], a[2], a[3]);
 }
 
-uint32_t getMessageA(Machine& m, const Args& a) {
+uint32_t getMessageA(LibraryHost& m, const Args& a) {
   WindowSystem& w = ws(m);
   if (!m.memory().writable(a[0], kMsgSize)) {
     w.fail(ERROR_NOACCESS);
@@ -130,31 +130,31 @@ uint32_t getMessageA(Machine& m, const Args& a) {
   return more ? 1 : 0;
 }
 
-uint32_t translateMessage(Machine& m, const Args& a) {
+uint32_t translateMessage(LibraryHost& m, const Args& a) {
   auto msg = readMessage(m, a[0]);
   return msg ? ws(m).translate(*msg) : 0;
 }
 
-uint32_t dispatchMessageA(Machine& m, const Args& a) {
+uint32_t dispatchMessageA(LibraryHost& m, const Args& a) {
   auto msg = readMessage(m, a[0]);
   return msg ? ws(m).dispatch(*msg) : 0;
 }
 
-uint32_t isDialogMessageA(Machine& m, const Args& a) {
+uint32_t isDialogMessageA(LibraryHost& m, const Args& a) {
   auto msg = readMessage(m, a[1]);
   return msg ? ws(m).dialogMessage(a[0], *msg) : 0;
 }
 
-uint32_t postQuitMessage(Machine& m, const Args& a) {
+uint32_t postQuitMessage(LibraryHost& m, const Args& a) {
   ws(m).postQuit(a[0]);
   return 0;
 }
 
-uint32_t postMessageA(Machine& m, const Args& a) { return ws(m).post(a[0], a[1], a[2], a[3]); }
+uint32_t postMessageA(LibraryHost& m, const Args& a) { return ws(m).post(a[0], a[1], a[2], a[3]); }
 
-uint32_t sendMessageA(Machine& m, const Args& a) { return ws(m).send(a[0], a[1], a[2], a[3]); }
+uint32_t sendMessageA(LibraryHost& m, const Args& a) { return ws(m).send(a[0], a[1], a[2], a[3]); }
 
-uint32_t setWindowTextA(Machine& m, const Args& a) {
+uint32_t setWindowTextA(LibraryHost& m, const Args& a) {
   WindowSystem& w = ws(m);
   if (!w.window(a[0])) {
     w.fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -164,7 +164,7 @@ uint32_t setWindowTextA(Machine& m, const Args& a) {
 }
 
 // The text's length as copied: at most max - 1 characters, always with a NUL.
-uint32_t getWindowTextA(Machine& m, const Args& a) {
+uint32_t getWindowTextA(LibraryHost& m, const Args& a) {
   WindowSystem& w = ws(m);
   uint32_t buffer = a[1], max = a[2];
   if (max && m.memory().writable(buffer, 1)) m.memory().write8(buffer, 0);
@@ -177,21 +177,21 @@ uint32_t getWindowTextA(Machine& m, const Args& a) {
   return std::min(n, max - 1);
 }
 
-uint32_t getWindowLongA(Machine& m, const Args& a) { return ws(m).windowLong(a[0], a.signedAt(1)); }
+uint32_t getWindowLongA(LibraryHost& m, const Args& a) { return ws(m).windowLong(a[0], a.signedAt(1)); }
 
-uint32_t setWindowLongA(Machine& m, const Args& a) {
+uint32_t setWindowLongA(LibraryHost& m, const Args& a) {
   return ws(m).setWindowLong(a[0], a.signedAt(1), a[2]);
 }
 
-uint32_t enableWindow(Machine& m, const Args& a) { return ws(m).enableWindow(a[0], a[1] != 0); }
+uint32_t enableWindow(LibraryHost& m, const Args& a) { return ws(m).enableWindow(a[0], a[1] != 0); }
 
-uint32_t loadMenuA(Machine& m, const Args& a) { return ws(m).loadMenu(a[0], a[1]); }
+uint32_t loadMenuA(LibraryHost& m, const Args& a) { return ws(m).loadMenu(a[0], a[1]); }
 
-uint32_t enableMenuItem(Machine& m, const Args& a) {
+uint32_t enableMenuItem(LibraryHost& m, const Args& a) {
   return ws(m).enableMenuItem(a[0], a[1], a[2]);
 }
 
-uint32_t findWindowA(Machine& m, const Args& a) {
+uint32_t findWindowA(LibraryHost& m, const Args& a) {
   std::optional<std::string> name;
   std::optional<uint32_t> atom;
   if (a[0] && a[0] < 0x10000) {
@@ -202,17 +202,17 @@ uint32_t findWindowA(Machine& m, const Args& a) {
   return ws(m).findWindow(name, atom, optionalText(m, a[1]));
 }
 
-uint32_t setForegroundWindow(Machine& m, const Args& a) { return ws(m).setForegroundWindow(a[0]); }
+uint32_t setForegroundWindow(LibraryHost& m, const Args& a) { return ws(m).setForegroundWindow(a[0]); }
 
-uint32_t getFocus(Machine& m, const Args&) { return ws(m).focus(); }
+uint32_t getFocus(LibraryHost& m, const Args&) { return ws(m).focus(); }
 
-uint32_t setFocus(Machine& m, const Args& a) { return ws(m).setFocus(a[0]); }
+uint32_t setFocus(LibraryHost& m, const Args& a) { return ws(m).setFocus(a[0]); }
 
-uint32_t getKeyState(Machine& m, const Args& a) {
+uint32_t getKeyState(LibraryHost& m, const Args& a) {
   return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(ws(m).keyState(a[0]))));
 }
 
-uint32_t messageBoxA(Machine& m, const Args& a) {
+uint32_t messageBoxA(LibraryHost& m, const Args& a) {
   WindowSystem& w = ws(m);
   QString text = a[1] ? fromAnsi(m.memory().cString(a[1], kMaxText)) : QString();
   QString caption = a[2] ? fromAnsi(m.memory().cString(a[2], kMaxText)) : QStringLiteral("Error");
@@ -248,7 +248,7 @@ constexpr Export kExports[] = {
     {"TranslateMessage", 1, translateMessage},
 };
 
-void start(Machine& m) { WindowSystem::of(m); }
+void start(LibraryHost& m) { WindowSystem::of(m); }
 
 constexpr Library kLibrary{"USER32", kExports, start};
 

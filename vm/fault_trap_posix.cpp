@@ -1,7 +1,10 @@
+// The fault trap on a POSIX system: SIGSEGV and SIGBUS handlers that jump
+// back (siglongjmp) to the innermost guarded run of the faulting thread.
 #include "vm/fault_trap.h"
 
 #include <signal.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <mutex>
 
@@ -9,15 +12,24 @@ namespace tarn {
 
 namespace {
 
+// The state of one guarded run; lives on the stack of FaultTrap::run.
+struct Arm {
+  sigjmp_buf jump;
+  uint8_t* base;
+  uint64_t span;
+  uint32_t address;  // set by the handler: the guest address that faulted
+  Arm* previous;
+};
+
 // The signal handler can reach the running machine only through state of the
 // thread it interrupts: this is the one place that needs it.
-thread_local FaultTrap::Arm* innermost = nullptr;
+thread_local Arm* innermost = nullptr;
 
 struct sigaction previousSegv;
 struct sigaction previousBus;
 
 void onFault(int sig, siginfo_t* info, void* context) {
-  FaultTrap::Arm* arm = innermost;
+  Arm* arm = innermost;
   auto* at = static_cast<uint8_t*>(info->si_addr);
   if (arm && at >= arm->base && at < arm->base + arm->span) {
     arm->address = static_cast<uint32_t>(at - arm->base);
@@ -52,11 +64,27 @@ void FaultTrap::install() {
   });
 }
 
-void FaultTrap::push(Arm* arm) {
-  arm->previous = innermost;
-  innermost = arm;
+bool FaultTrap::run(uint8_t* base, uint64_t span, void (*body)(void*), void* context,
+                    uint32_t& faultAddress) {
+  Arm arm;
+  arm.base = base;
+  arm.span = span;
+  arm.address = 0;
+  arm.previous = innermost;
+  innermost = &arm;
+  if (sigsetjmp(arm.jump, 1) != 0) {
+    innermost = arm.previous;
+    faultAddress = arm.address;
+    return false;
+  }
+  try {
+    body(context);
+  } catch (...) {
+    innermost = arm.previous;
+    throw;
+  }
+  innermost = arm.previous;
+  return true;
 }
-
-void FaultTrap::pop(Arm* arm) { innermost = arm->previous; }
 
 }  // namespace tarn

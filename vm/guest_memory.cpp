@@ -1,17 +1,9 @@
 #include "vm/guest_memory.h"
 
-#include <sys/mman.h>
-
 #include <cstdio>
 #include <stdexcept>
 
 namespace tarn {
-
-namespace {
-int protection(Access access) {
-  return access == Access::readWrite ? (PROT_READ | PROT_WRITE) : PROT_READ;
-}
-}  // namespace
 
 std::string describe(const MachineFault& fault) {
   const char* what = "Machine fault";
@@ -28,27 +20,21 @@ std::string describe(const MachineFault& fault) {
   return text;
 }
 
-GuestMemory::GuestMemory() {
-  void* p = mmap(nullptr, kSpan + kGuard, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                 -1, 0);
-  if (p == MAP_FAILED) throw std::runtime_error("cannot reserve the guest address space");
-  base_ = static_cast<uint8_t*>(p);
-}
+GuestMemory::GuestMemory() : base_(reserve(kSpan + kGuard)) {}
 
-GuestMemory::~GuestMemory() { munmap(base_, kSpan + kGuard); }
+GuestMemory::~GuestMemory() { release(base_, kSpan + kGuard); }
 
 void GuestMemory::map(addr_t start, uint32_t size, Access access) {
   if (start % kPage || size % kPage || size == 0 || uint64_t{start} + size > kSpan)
     throw std::invalid_argument("guest region not page aligned");
-  if (mprotect(base_ + start, size, protection(access)) != 0)
-    throw std::runtime_error("cannot map a guest region");
+  if (!setAccess(base_ + start, size, access)) throw std::runtime_error("cannot map a guest region");
   regions_.push_back({start, size, access});
 }
 
 void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
   for (Region& r : regions_) {
     if (r.start == start && r.size == size) {
-      mprotect(base_ + start, size, protection(access));
+      setAccess(base_ + start, size, access);
       r.access = access;
       return;
     }

@@ -89,6 +89,12 @@ class GuestMemory {
   };
   const Region* find(addr_t a, uint32_t n) const;
 
+  // The operating system's part (guest_memory_posix.cpp): the reservation of
+  // the whole span, inaccessible, and the access of pages inside it.
+  static uint8_t* reserve(uint64_t bytes);  // throws when it cannot
+  static void release(uint8_t* base, uint64_t bytes);
+  static bool setAccess(uint8_t* at, uint32_t bytes, Access access);
+
   uint8_t* base_ = nullptr;
   std::vector<Region> regions_;
 };

@@ -75,4 +75,49 @@ inline constexpr uint32_t kHostFunctionsEnd = 0xF0000000;
 // The dummy header of every vocabulary, read as a cell.
 inline constexpr uint32_t kDummyHeader = 0xA0202083;
 
+// HERE's region: from the end of the null word up to kHighestHere, 4096
+// bytes below the end of .text; the bytes above the highest HERE are the
+// scratch that words use there.
+inline constexpr uint32_t kHereScratch = 0x1000;
+inline constexpr uint32_t kHighestHere = kCodeBase + kCodeSize - kHereScratch;  // 0x500000
+
+// The values above that the kernel's Forth sources use, by name: the builder
+// lays [LAYOUT] NAME as the number it stands for (vm/builder/kernel_image.cpp).
+struct LayoutName {
+  const char* name;
+  uint32_t value;
+};
+inline constexpr LayoutName kLayoutNames[] = {
+    // Origin offsets, for +ORIGIN.
+    {"BOOT-TIB", origin::bootTable + 4 * boot::tib},          // 24
+    {"BOOT-DP", origin::bootTable + 4 * boot::dp},            // 28
+    {"BOOT-VOC-LINK", origin::bootTable + 4 * boot::vocLink}, // 36
+    {"RESOURCE-ADDRESS", origin::resourceAddress},            // 52
+    {"RESOURCE-LENGTH", origin::resourceLength},              // 56
+    {"GENERATION", origin::generation},                       // 72
+    {"SUBSYSTEM", origin::subsystem},                         // 76
+    // Addresses and cells.
+    {"NO-RESOURCE", kNoResourceAddress},
+    {"DUMMY-HEADER", kDummyHeader},
+    {"HERE-LIMIT", kHighestHere + 1},  // one above the highest HERE
+    // User-variable offsets, for USER.
+    {"USER-S0", user::s0},
+    {"USER-R0", user::r0},
+    {"USER-TIB", user::tib},
+    {"USER-DP", user::dp},
+    {"USER-FENCE", user::fence},
+    {"USER-VOC-LINK", user::vocLink},
+    {"USER-WARNING", user::warning},
+    {"USER-BASE", user::base},
+    {"USER-WIDTH", user::width},
+    {"USER-STATE", user::state},
+    {"USER-IN", user::in},
+    {"USER-OUT", user::out},
+    {"USER-HLD", user::hld},
+    {"USER-CONTEXT", user::context},
+    {"USER-CURRENT", user::current},
+    {"USER-CSP", user::csp},
+    {"USER-DPL", user::dpl},
+};
+
 }  // namespace tarn::layout

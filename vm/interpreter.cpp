@@ -9,7 +9,9 @@
 // store the registers into regs_ first and reload them afterwards.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "vm/callback_frame.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "vm/routines.h"
@@ -170,21 +172,22 @@ r_callback_resume:
 r_host_return:
   goto bad_instruction;
 r_callback_exit: {
-  // W is the exit cell's code field: X + 8, with X the entry instruction.
-  uint32_t x = ld32(m, w) - 12;
+  // W is the exit word's code field in the callback block at X; RP is back
+  // at the frame (vm/callback_frame.h).
+  uint32_t x = ld32(m, w) - callback::kExitCode;
   uint32_t result = tos;
   uint32_t frame = rp;
-  uint32_t ret = ld32(m, frame + 16);
-  w = ld32(m, frame);
-  rp = ld32(m, frame + 4);
-  tos = ld32(m, frame + 8);
-  ip = ld32(m, frame + 12);
-  sp = frame + 36;
-  if (ret == x + 16) {
+  uint32_t ret = ld32(m, frame + callback::kReturnAddress);
+  w = ld32(m, frame + callback::kSavedW);
+  rp = ld32(m, frame + callback::kSavedRp);
+  tos = ld32(m, frame + callback::kSavedTos);
+  ip = ld32(m, frame + callback::kSavedIp);
+  sp = frame + callback::kEnd;
+  if (ret == x + callback::kResumeMarker) {
     tos = result;
     NEXT();
   }
-  if (ret == x + 20 && hostDepth_ > 0 && frame == hostFrame_) {
+  if (ret == x + callback::kHostReturnMarker && hostDepth_ > 0 && frame == hostFrame_) {
     SYNC();
     return result;
   }
@@ -192,7 +195,7 @@ r_callback_exit: {
 }
 r_save_image:
   SYNC();
-  if (!saveImage()) {
+  if (!host_.saveImage()) {
     // The image could not be written: ERROR 9, with the file name at HERE.
     RELOAD();
     PUSH(9);
@@ -209,12 +212,11 @@ r_save_image:
 native_call:
   // t: the function; its arguments from [sp] up, the first at [sp].
   if (t >= layout::kHostFunctions && t < layout::kHostFunctionsEnd) {
-    const Export* e = libraries_.resolve(t);
-    if (!e) FAULT(notCallable, t);
     SYNC();
-    u = e->handler(*this, Args(memory_, sp));
-    sp += 4u * e->argc;
-    tos = u;
+    std::optional<HostCall> c = host_.callFunction(t, sp);
+    if (!c) FAULT(notCallable, t);
+    sp += 4u * c->argc;
+    tos = c->result;
     NEXT();
   }
   if (!memory_.readable(t, 4)) FAULT(notCallable, t);
@@ -223,7 +225,7 @@ native_call:
     if (memory_.readable(callbackX, 4) &&
         ld32(m, callbackX) == instructionWord(Routine::callback_entry)) {
       sp -= 4;
-      st32(m, sp, callbackX + 16);
+      st32(m, sp, callbackX + callback::kResumeMarker);
       body = t + 5;
       goto enter_callback;
     }
@@ -236,20 +238,21 @@ native_call:
 
 enter_callback: {
   // [sp] return address, then the four arguments. The frame below them keeps
-  // W, the return-stack pointer, TOS and IP; it is the base of a return stack
-  // whose one entry is the exit cell; the data stack starts 256 bytes lower.
-  uint32_t frame = sp - 16;
-  st32(m, frame, w);
-  st32(m, frame + 4, rp);
-  st32(m, frame + 8, tos);
-  st32(m, frame + 12, ip);
-  rp = frame - 4;
-  st32(m, rp, callbackX + 4);
-  tos = ld32(m, frame + 20);
-  t = ld32(m, frame + 24);
-  u = ld32(m, frame + 28);
-  v = ld32(m, frame + 32);
-  sp = frame - 256 - 12;
+  // W, the return-stack pointer, TOS and IP; below it lie a return stack
+  // whose one entry is the exit cell and, lower, the data stack
+  // (vm/callback_frame.h).
+  uint32_t frame = sp - callback::kReturnAddress;
+  st32(m, frame + callback::kSavedW, w);
+  st32(m, frame + callback::kSavedRp, rp);
+  st32(m, frame + callback::kSavedTos, tos);
+  st32(m, frame + callback::kSavedIp, ip);
+  rp = callback::returnStack(frame);
+  st32(m, rp, callbackX + callback::kExitCell);
+  tos = ld32(m, frame + callback::kArguments);
+  t = ld32(m, frame + callback::kArguments + 4);
+  u = ld32(m, frame + callback::kArguments + 8);
+  v = ld32(m, frame + callback::kArguments + 12);
+  sp = callback::dataStack(frame);
   st32(m, sp, t);
   st32(m, sp, 4, u);
   st32(m, sp + 8, v);
@@ -799,33 +802,33 @@ r_message:  // MESSAGE
 
   // ---- console -----------------------------------------------------------------
 r_ekey:  // EKEY
-  HOST(ekey());
+  HOST(u = host_.ekey(); faultsInRow_ = 0; push(u));
 r_questionterminal:  // ?TERMINAL
-  HOST(qterminal());
+  HOST(host_.qterminal());
 r_emit:  // EMIT
-  HOST(emit());
+  HOST(host_.emit());
 r_type:  // TYPE
-  HOST(type());
+  HOST(host_.type());
 
   // ---- files, command line and exit -----------------------------------------------
 r_file:  // FILE
-  HOST(fileOpen());
+  HOST(host_.fileOpen());
 r_read:  // READ
-  HOST(fileRead());
+  HOST(host_.fileRead());
 r_write:  // WRITE
-  HOST(fileWrite());
+  HOST(host_.fileWrite());
 r_close:  // CLOSE
-  HOST(fileClose());
+  HOST(host_.fileClose());
 r_size:  // SIZE
-  HOST(fileSize());
+  HOST(host_.fileSize());
 r_seek:  // SEEK
-  HOST(fileSeek());
+  HOST(host_.fileSeek());
 r_rewrite:  // REWRITE
-  HOST(fileRewrite());
+  HOST(host_.fileRewrite());
 r_commit:  // COMMIT
-  HOST(fileCommit());
+  HOST(host_.fileCommit());
 r_cmddashline:  // CMD-LINE
-  HOST(cmdLine());
+  HOST(host_.cmdLine());
 r_bye:  // BYE
   SYNC();
   throw ProcessExit{tos};

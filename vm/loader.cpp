@@ -18,7 +18,7 @@ uint32_t pageUp(uint64_t n) {
   return static_cast<uint32_t>((n + GuestMemory::kPage - 1) & ~uint64_t{GuestMemory::kPage - 1});
 }
 
-void bindImports(GuestMemory& mem, const HostLibraries& libs, uint32_t directory) {
+void bindImports(GuestMemory& mem, HostPort& host, uint32_t directory) {
   for (uint32_t d = 0; d < kMaxImports; ++d) {
     addr_t desc = layout::kImageBase + directory + d * 20;
     uint32_t originalThunk = mem.read32(desc);
@@ -26,7 +26,7 @@ void bindImports(GuestMemory& mem, const HostLibraries& libs, uint32_t directory
     uint32_t firstThunk = mem.read32(desc + 16);
     if (nameRva == 0 && firstThunk == 0) return;
     std::string dll = mem.cString(layout::kImageBase + nameRva, 256);
-    uint32_t module = libs.module(dll);
+    uint32_t module = host.importModule(dll);
     if (!module) throw LoadError("the image needs the library " + dll + ", which is not here");
     addr_t names = layout::kImageBase + (originalThunk ? originalThunk : firstThunk);
     addr_t slots = layout::kImageBase + firstThunk;
@@ -35,7 +35,7 @@ void bindImports(GuestMemory& mem, const HostLibraries& libs, uint32_t directory
       if (thunk == 0) break;
       if (thunk & 0x80000000) throw LoadError("the image imports from " + dll + " by ordinal");
       std::string function = mem.cString(layout::kImageBase + thunk + 2, 256);
-      uint32_t address = libs.function(module, function);
+      uint32_t address = host.importFunction(module, function);
       if (!address) throw LoadError("the function " + function + " is not in " + dll);
       mem.write32(slots + 4 * i, address);
     }
@@ -45,8 +45,7 @@ void bindImports(GuestMemory& mem, const HostLibraries& libs, uint32_t directory
 
 }  // namespace
 
-LoadedImage loadImage(GuestMemory& mem, const HostLibraries& libs,
-                      const std::vector<uint8_t>& file) {
+LoadedImage loadImage(GuestMemory& mem, HostPort& host, const std::vector<uint8_t>& file) {
   using namespace pe;
   auto need = [&](uint64_t end) {
     if (end > file.size()) throw LoadError("the file is truncated");
@@ -102,7 +101,7 @@ LoadedImage loadImage(GuestMemory& mem, const HostLibraries& libs,
   uint32_t imports = get32(file, kImportDirectory);
   if (imports) {
     try {
-      bindImports(mem, libs, imports);
+      bindImports(mem, host, imports);
     } catch (const MachineFault&) {
       throw LoadError("not a Tarn image (the import table lies outside the image)");
     }

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "win32/library.h"
 #include "vm/guest_memory.h"
+#include "vm/host_port.h"
 
 namespace tarn {
 
@@ -21,7 +21,7 @@ struct LoadedImage {
   uint32_t stackReserve;  // bytes of main-thread stack the header asks for
 };
 
-LoadedImage loadImage(GuestMemory& memory, const HostLibraries& libraries,
-                      const std::vector<uint8_t>& file);
+// The imports are bound through the host's modules and functions.
+LoadedImage loadImage(GuestMemory& memory, HostPort& host, const std::vector<uint8_t>& file);
 
 }  // namespace tarn

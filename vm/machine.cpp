@@ -1,14 +1,11 @@
 #include "vm/machine.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
-#include "kernel32/command_line.h"
+#include "vm/callback_frame.h"
 #include "vm/fault_trap.h"
 #include "vm/image_layout.h"
 #include "vm/loader.h"
@@ -23,29 +20,10 @@ constexpr uint32_t kMaxImageFile = 0x01000000;
 constexpr int kMaxFaultsInRow = 64;
 constexpr int kMaxCallbackDepth = 4000;
 
-std::string absolutePath(const std::string& path) {
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    std::string s = real;
-    std::free(real);
-    return s;
-  }
-  return path;
-}
-
-void report(int fd, const std::string& line) {
-  std::string text = "tarn: " + line + "\n";
-  [[maybe_unused]] ssize_t n = ::write(fd, text.data(), text.size());
-}
-
 }  // namespace
 
-Machine::Machine(MachineOptions options)
-    : options_(std::move(options)),
-      memory_(),
-      libraries_(),
-      kernel32_(memory_, libraries_, options_.streams) {
-  libraries_.add(Kernel32::library());
-  for (const Library* lib : options_.libraries) libraries_.add(*lib);
+Machine::Machine(HostPort& host, std::string imagePath)
+    : host_(host), imagePath_(std::move(imagePath)) {
   FaultTrap::install();
 }
 
@@ -59,21 +37,21 @@ int Machine::run() {
   try {
     load();
   } catch (const LoadError& e) {
-    report(kernel32_.errorStream(), options_.imagePath + ": " + e.what());
+    host_.report(imagePath_ + ": " + e.what());
     return 2;
   }
   try {
     enter();
   } catch (const ProcessExit& e) {
-    kernel32_.flush();
+    host_.flushOutput();
     return static_cast<int>(e.code);
   }
-  kernel32_.flush();
+  host_.flushOutput();
   return 0;
 }
 
 void Machine::load() {
-  std::ifstream in(options_.imagePath, std::ios::binary);
+  std::ifstream in(imagePath_, std::ios::binary);
   if (!in) throw LoadError("cannot open the image file");
   std::vector<uint8_t> file;
   in.seekg(0, std::ios::end);
@@ -85,7 +63,7 @@ void Machine::load() {
   in.read(reinterpret_cast<char*>(file.data()), size);
   if (!in) throw LoadError("cannot read the image file");
 
-  LoadedImage image = loadImage(memory_, libraries_, file);
+  LoadedImage image = loadImage(memory_, host_, file);
   entry_ = image.entry;
   subsystem_ = image.subsystem;
   stackReserve_ = image.stackReserve;
@@ -95,9 +73,7 @@ void Machine::load() {
   memory_.map(layout::kStackTop - stackReserve_, stackReserve_, Access::readWrite);
   memory_.map(layout::kHostData, layout::kHostDataSize, Access::readWrite);
 
-  std::string path = absolutePath(options_.imagePath);
-  kernel32_.setProcess(path, windowsCommandLine(path, options_.arguments),
-                       subsystem_ == pe::kSubsystemConsole);
+  host_.imageLoaded(subsystem_ == pe::kSubsystemConsole);
   faultCfa_ = kernelWord("(FAULT)");
   errorCfa_ = kernelWord("ERROR");
 }
@@ -150,8 +126,7 @@ void Machine::enter() {
   } catch (const MachineFault&) {
   }
   if (word != instructionWord(Routine::startup)) {
-    kernel32_.flush();
-    report(kernel32_.errorStream(), describe({FaultKind::instruction, at}));
+    host_.report(describe({FaultKind::instruction, at}));
     throw ProcessExit{kFaultExitCode};
   }
   startup(at);
@@ -161,16 +136,16 @@ void Machine::enter() {
 void Machine::startup(uint32_t instruction) {
   using namespace layout;
   auto field = [](uint32_t offset) { return kOrigin + offset; };
-  memory_.write32(field(origin::stdinHandle), kernel32_.getStdHandle(Kernel32::kStdInput));
-  memory_.write32(field(origin::stdoutHandle), kernel32_.getStdHandle(Kernel32::kStdOutput));
-  std::string con = memory_.cString(field(origin::consoleName), 16);
-  memory_.write32(field(origin::consoleHandle), kernel32_.createFile(con, 0x80000000, 3));
+  StartHandles handles = host_.startHandles(memory_.cString(field(origin::consoleName), 16));
+  memory_.write32(field(origin::stdinHandle), handles.input);
+  memory_.write32(field(origin::stdoutHandle), handles.output);
+  memory_.write32(field(origin::consoleHandle), handles.console);
 
   uint32_t t = kStackTop;
   uint32_t userSize = memory_.read32(field(origin::userAreaSize));
   uint32_t returnSize = memory_.read32(field(origin::returnStackSize));
   if (uint64_t{userSize} + returnSize + 0x1000 > stackReserve_) {
-    report(kernel32_.errorStream(), "the image asks for stacks larger than its stack");
+    host_.report("the image asks for stacks larger than its stack");
     throw ProcessExit{kFaultExitCode};
   }
   uint32_t up = t - userSize;
@@ -197,30 +172,25 @@ uint32_t Machine::runGuarded(bool startWithW) {
   }
 }
 
-__attribute__((noinline)) bool Machine::runOnce(bool startWithW, uint32_t& result,
-                                                MachineFault& fault) {
-  FaultTrap::Arm arm;
-  arm.base = memory_.base();
-  arm.span = memory_.reservedBytes();
-  arm.address = 0;
-  FaultTrap::push(&arm);
-  if (sigsetjmp(arm.jump, 1) != 0) {
-    FaultTrap::pop(&arm);
-    fault = {FaultKind::access, arm.address};
-    return false;
-  }
+bool Machine::runOnce(bool startWithW, uint32_t& result, MachineFault& fault) {
+  struct Run {
+    Machine& machine;
+    bool startWithW;
+    uint32_t& result;
+  } run{*this, startWithW, result};
+  auto body = [](void* context) {
+    auto* r = static_cast<Run*>(context);
+    r->result = r->machine.interpret(r->startWithW);
+  };
+  uint32_t address = 0;
   try {
-    result = interpret(startWithW);
+    if (FaultTrap::run(memory_.base(), memory_.reservedBytes(), body, &run, address)) return true;
   } catch (const MachineFault& f) {
-    FaultTrap::pop(&arm);
     fault = f;
     return false;
-  } catch (...) {
-    FaultTrap::pop(&arm);
-    throw;
   }
-  FaultTrap::pop(&arm);
-  return true;
+  fault = {FaultKind::access, address};
+  return false;
 }
 
 // A fault in the interactive system is reported like an error of the
@@ -250,8 +220,7 @@ void Machine::recover(const MachineFault& fault) {
       // The user area or the stacks are gone: nothing left to recover into.
     }
   }
-  kernel32_.flush();
-  report(kernel32_.errorStream(), describe(fault));
+  host_.report(describe(fault));
   throw ProcessExit{kFaultExitCode};
 }
 
@@ -270,14 +239,15 @@ uint32_t Machine::pop() {
 
 uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3,
                             uint32_t a4) {
-  if (const Export* e = libraries_.resolve(address)) {
+  if (address >= layout::kHostFunctions && address < layout::kHostFunctionsEnd) {
+    // A host function: the arguments below the stack pointer, as CALL has them.
     Registers saved = regs_;
     uint32_t args[4] = {a1, a2, a3, a4};
     regs_.sp -= 16;
     memory_.write(regs_.sp, args, 16);
-    uint32_t result = e->handler(*this, Args(memory_, regs_.sp));
+    std::optional<HostCall> c = host_.callFunction(address, regs_.sp);
     regs_ = saved;
-    return result;
+    if (c) return c->result;
   }
   uint32_t x = 0;
   bool entry = false;
@@ -293,21 +263,27 @@ uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t
   if (hostDepth_ >= kMaxCallbackDepth) throw MachineFault{FaultKind::access, regs_.sp};
 
   // As a native call would: the arguments, the return address, then the
-  // entry's frame (W, return-stack pointer, TOS, IP) below them.
-  uint32_t sp = regs_.sp;
-  uint32_t frame = sp - 20 - 16;
-  uint32_t cells[9] = {regs_.w, regs_.rp, regs_.tos, regs_.ip, x + 20, a1, a2, a3, a4};
+  // entry's frame (W, return-stack pointer, TOS, IP) below them
+  // (vm/callback_frame.h).
+  uint32_t frame = regs_.sp - callback::kEnd;
+  uint32_t cells[callback::kCells];
+  cells[callback::kSavedW / 4] = regs_.w;
+  cells[callback::kSavedRp / 4] = regs_.rp;
+  cells[callback::kSavedTos / 4] = regs_.tos;
+  cells[callback::kSavedIp / 4] = regs_.ip;
+  cells[callback::kReturnAddress / 4] = x + callback::kHostReturnMarker;
+  uint32_t args[callback::kArgumentCells] = {a1, a2, a3, a4};
+  std::copy(std::begin(args), std::end(args), cells + callback::kArguments / 4);
   memory_.write(frame, cells, sizeof cells);
-  memory_.write32(frame - 4, x + 4);
-  uint32_t stack[3] = {a2, a3, a4};
-  memory_.write(frame - 256 - 12, stack, sizeof stack);
+  memory_.write32(callback::returnStack(frame), x + callback::kExitCell);
+  memory_.write(callback::dataStack(frame), args + 1, callback::kStackArguments);
 
   Registers outer = regs_;
   uint32_t outerFrame = hostFrame_;
   ++hostDepth_;
   hostFrame_ = frame;
-  regs_.rp = frame - 4;
-  regs_.sp = frame - 256 - 12;
+  regs_.rp = callback::returnStack(frame);
+  regs_.sp = callback::dataStack(frame);
   regs_.tos = a1;
   regs_.ip = address + 5;
   struct Restore {

@@ -3,31 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "kernel32/kernel32.h"
-#include "win32/library.h"
 #include "vm/guest_memory.h"
+#include "vm/host_port.h"
 #include "vm/machine_fault.h"
 
 namespace tarn {
-
-// State that host libraries keep per machine, made on first use (the
-// window system: its windows, classes and message queue).
-class HostState {
- public:
-  virtual ~HostState() = default;
-};
-
-struct MachineOptions {
-  std::string imagePath;
-  std::vector<std::string> arguments;
-  ProcessStreams streams;
-  // Libraries offered besides KERNEL32 (the window libraries, test libraries).
-  std::vector<const Library*> libraries;
-};
 
 // IP, W, the data-stack pointer, TOS and the return-stack pointer.
 struct Registers {
@@ -40,7 +22,8 @@ struct Registers {
 
 class Machine {
  public:
-  explicit Machine(MachineOptions options);
+  // A machine for the image at imagePath, run for the host.
+  Machine(HostPort& host, std::string imagePath);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -50,11 +33,7 @@ class Machine {
   int run();
 
   GuestMemory& memory() { return memory_; }
-  Kernel32& kernel32() { return kernel32_; }
-  const HostLibraries& libraries() const { return libraries_; }
-  void replaceLibrary(const Library& library) { libraries_.replace(library); }
   Registers& registers() { return regs_; }
-  const MachineOptions& options() const { return options_; }
 
   // Calls guest code the way the operating system calls a window procedure:
   // four stdcall arguments, a1 first, one cell back. The address may be a
@@ -66,8 +45,9 @@ class Machine {
 
   uint32_t userPointer() const;
 
-  // The window libraries' state; empty until a window library starts.
-  std::unique_ptr<HostState>& windowState() { return windowState_; }
+  // The data stack of the stored registers, for the host routines.
+  void push(uint32_t v);
+  uint32_t pop();
 
  private:
   void load();
@@ -80,29 +60,12 @@ class Machine {
   uint32_t interpret(bool startWithW);
   void recover(const MachineFault& fault);
 
-  // Routines that talk to the host; they work on regs_ through checked memory.
-  void push(uint32_t v);
-  uint32_t pop();
+  // The address of a KERNEL32: word's function, bound when its stamp is stale.
   uint32_t bindKernel32(uint32_t pfa, uint32_t sp);
-  void ekey();
-  void qterminal();
-  void emit();
-  void type();
-  void fileOpen();
-  void fileRead();
-  void fileWrite();
-  void fileClose();
-  void fileSize();
-  void fileSeek();
-  void fileRewrite();
-  void fileCommit();
-  void cmdLine();
-  bool saveImage();
 
-  MachineOptions options_;
+  HostPort& host_;
+  std::string imagePath_;
   GuestMemory memory_;
-  HostLibraries libraries_;
-  Kernel32 kernel32_;
   Registers regs_;
   uint16_t subsystem_ = 0;
   uint32_t entry_ = 0;
@@ -112,8 +75,6 @@ class Machine {
   int hostDepth_ = 0;
   uint32_t hostFrame_ = 0;
   int faultsInRow_ = 0;
-  // Last, so that it goes first: windows before the memory they refer to.
-  std::unique_ptr<HostState> windowState_;
 };
 
 }  // namespace tarn

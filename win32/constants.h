@@ -1,5 +1,7 @@
-// The Win32 numbers of the window libraries: messages, styles, notification
-// codes and the other values that guest programs pass and expect.
+// The Win32 numbers of the window libraries and of KERNEL32's calls:
+// messages, styles, notification codes and the other values that guest
+// programs pass and expect. The build writes each NAME = VALUE line below as
+// a Forth constant too (cmake/win32_fs.cmake), for the editor and the tests.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +84,7 @@ inline constexpr uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;  // caption, system menu, frame, boxes
 
 // Button styles (the low four bits are the kind).
 inline constexpr uint32_t BS_TYPEMASK = 0x000F;
@@ -225,6 +228,17 @@ inline constexpr uint32_t ERROR_INVALID_INDEX = 1413;
 inline constexpr uint32_t ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 inline constexpr uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 inline constexpr uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+
+// OpenFile: its failure result, and the size of its re-open record (OFSTRUCT).
+inline constexpr uint32_t OF_READWRITE = 0x0002;
+inline constexpr uint32_t HFILE_ERROR = 0xFFFFFFFF;
+inline constexpr uint32_t OFSTRUCT_BYTES = 136;
+
+// FormatMessageA flags.
+inline constexpr uint32_t FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;
+inline constexpr uint32_t FORMAT_MESSAGE_FROM_HMODULE = 0x0800;
+inline constexpr uint32_t FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+inline constexpr uint32_t FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x2000;
 
 // Packs two 16-bit halves into one cell.
 constexpr uint32_t makeLong(uint32_t low, uint32_t high) { return (low & 0xFFFF) | (high << 16); }

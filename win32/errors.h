@@ -1,5 +1,6 @@
 // Win32 error codes, their message texts, and the mapping from POSIX errno
-// values to them.
+// values to them. The build writes each code as a Forth constant too
+// (cmake/win32_fs.cmake).
 #pragma once
 
 #include <cstdint>
@@ -44,5 +45,9 @@ uint32_t fromErrno(int err, const std::string& path = {});
 // system's own texts do; nullptr for a code without one. Every code above
 // has its text.
 const char* messageText(uint32_t code);
+
+// A code the guest reports itself (a write that failed without one); it has
+// no text here, so FormatMessageA fails for it.
+inline constexpr uint32_t ERROR_WRITE_FAULT = 29;
 
 }  // namespace tarn::win32

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,38 @@
 
 namespace tarn {
 
+class HostLibraries;
+class Kernel32;
 class Machine;
+
+// State that host libraries keep per process, made on first use (the
+// window system: its windows, classes and message queue).
+class HostState {
+ public:
+  virtual ~HostState() = default;
+};
+
+// What a library function reaches in the process that calls it.
+class LibraryHost {
+ public:
+  // The machine that runs the caller: its registers (scratch room on the
+  // guest stack), calls back into guest code, the depth of those calls.
+  virtual Machine& machine() = 0;
+  virtual GuestMemory& memory() = 0;
+  // The process's KERNEL32: last-error code, standard output.
+  virtual Kernel32& kernel32() = 0;
+  // The libraries the process offers (LoadLibraryA's lookups, and the
+  // libraries whose exports arrive when they are loaded).
+  virtual HostLibraries& libraries() = 0;
+  // The window libraries' state; empty until a window library starts.
+  virtual std::unique_ptr<HostState>& windowState() = 0;
+  // What standard output holds goes out, then one line "tarn: line" on the
+  // standard error stream.
+  virtual void report(const std::string& line) = 0;
+
+ protected:
+  ~LibraryHost() = default;
+};
 
 class Args {
  public:
@@ -28,7 +61,7 @@ class Args {
   uint32_t sp_;
 };
 
-using Handler = uint32_t (*)(Machine&, const Args&);
+using Handler = uint32_t (*)(LibraryHost&, const Args&);
 
 struct Export {
   const char* name;
@@ -41,7 +74,7 @@ struct Library {
   std::span<const Export> exports;
   // Called when LoadLibraryA loads the library (the window libraries start
   // Qt here); may end the process.
-  void (*onLoad)(Machine&) = nullptr;
+  void (*onLoad)(LibraryHost&) = nullptr;
 };
 
 // The libraries a machine offers, and the guest addresses of their functions.

@@ -251,7 +251,7 @@ uint32_t WindowSystem::controlProcedure(uint32_t hwnd, uint32_t message, uint32_
       return 0;
     case WM_SETTEXT:
       return setControlText(hwnd,
-                            lParam ? machine_.memory().cString(lParam, 0x10000) : std::string());
+                            lParam ? host_.memory().cString(lParam, 0x10000) : std::string());
     case WM_GETTEXT:
       return copyText(textOf(*w), lParam, wParam);
     case WM_GETTEXTLENGTH:

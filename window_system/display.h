@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/library.h"
+
 namespace tarn {
 
 struct DisplayChoice {
@@ -27,9 +29,9 @@ DisplayChoice chooseDisplay();
 // here and ended with this object.
 class QtRuntime {
  public:
-  // Throws ProcessExit{1} after one line on errorFd when no display can be
-  // opened.
-  explicit QtRuntime(int errorFd);
+  // Throws ProcessExit{1} after the host's report of it when no display can
+  // be opened.
+  explicit QtRuntime(LibraryHost& host);
   ~QtRuntime();
   QtRuntime(const QtRuntime&) = delete;
   QtRuntime& operator=(const QtRuntime&) = delete;

@@ -97,13 +97,12 @@ DisplayChoice chooseDisplay() {
   return {"", ""};
 }
 
-QtRuntime::QtRuntime(int errorFd) {
+QtRuntime::QtRuntime(LibraryHost& host) {
   if (QCoreApplication::instance()) return;
   DisplayChoice d = chooseDisplay();
   if (!d.problem.empty()) {
-    std::string line = "tarn: no display for the windows: " + d.problem +
-                       " (QT_QPA_PLATFORM=offscreen or xvfb-run runs without one)\n";
-    [[maybe_unused]] ssize_t n = ::write(errorFd, line.data(), line.size());
+    host.report("no display for the windows: " + d.problem +
+                " (QT_QPA_PLATFORM=offscreen or xvfb-run runs without one)");
     throw ProcessExit{1};
   }
   args_ = {"tarn"};

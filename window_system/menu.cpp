@@ -1,5 +1,7 @@
 #include "window_system/menu.h"
 
+#include <type_traits>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,7 +67,11 @@ bool readLevel(TemplateReader& r, Menu& menu, int depth) {
   }
 }
 
-void buildItems(Menu& menu, QMenu* into, const std::function<void(uint32_t)>& command) {
+// The items of a menu level into a popup menu or the menu bar; popups below
+// go into menus of their own. A check mark shows only in a popup menu: the
+// bar's own items never take one.
+template <class Into>
+void addItems(Menu& menu, Into* into, const std::function<void(uint32_t)>& command) {
   for (MenuItem& item : menu.items) {
     if (item.flags & MF_SEPARATOR) {
       into->addSeparator();
@@ -73,7 +79,7 @@ void buildItems(Menu& menu, QMenu* into, const std::function<void(uint32_t)>& co
     }
     if (item.popup) {
       QMenu* sub = into->addMenu(item.text);
-      buildItems(*item.popup, sub, command);
+      addItems(*item.popup, sub, command);
       item.action = sub->menuAction();
     } else {
       item.action = into->addAction(item.text);
@@ -82,9 +88,11 @@ void buildItems(Menu& menu, QMenu* into, const std::function<void(uint32_t)>& co
                        [command, id] { command(id); });
     }
     item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-    if (item.flags & MF_CHECKED) {
-      item.action->setCheckable(true);
-      item.action->setChecked(true);
+    if constexpr (std::is_same_v<Into, QMenu>) {
+      if (item.flags & MF_CHECKED) {
+        item.action->setCheckable(true);
+        item.action->setChecked(true);
+      }
     }
   }
 }
@@ -117,23 +125,7 @@ std::optional<Menu> parseMenuTemplate(const GuestMemory& memory, uint32_t addres
 }
 
 void buildMenuBar(Menu& menu, QMenuBar* bar, const std::function<void(uint32_t)>& command) {
-  for (MenuItem& item : menu.items) {
-    if (item.flags & MF_SEPARATOR) {
-      bar->addSeparator();
-      continue;
-    }
-    if (item.popup) {
-      QMenu* sub = bar->addMenu(item.text);
-      buildItems(*item.popup, sub, command);
-      item.action = sub->menuAction();
-    } else {
-      item.action = bar->addAction(item.text);
-      uint32_t id = item.id;
-      QObject::connect(item.action, &QAction::triggered, item.action,
-                       [command, id] { command(id); });
-    }
-    item.action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-  }
+  addItems(menu, bar, command);
 }
 
 uint32_t enableMenuItem(Menu& menu, uint32_t item, uint32_t flags) {

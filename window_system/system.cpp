@@ -16,6 +16,7 @@
 #include "window_system/text.h"
 #include "window_system/widgets.h"
 #include "vm/image_layout.h"
+#include "vm/machine.h"
 
 namespace tarn {
 
@@ -71,8 +72,7 @@ class GuestScratch {
 Window::Window() = default;
 Window::~Window() = default;
 
-WindowSystem::WindowSystem(Machine& machine)
-    : machine_(machine), qt_(machine.kernel32().errorStream()) {
+WindowSystem::WindowSystem(LibraryHost& host) : host_(host), qt_(host) {
   filter_ = std::make_unique<InputFilter>([this](QWidget* w) { return inputTarget(w); },
                                           [this](Message m) { queueInput(std::move(m)); });
   qApp->installEventFilter(filter_.get());
@@ -93,11 +93,11 @@ WindowSystem::~WindowSystem() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-WindowSystem& WindowSystem::of(Machine& machine) {
-  std::unique_ptr<HostState>& slot = machine.windowState();
-  if (!slot) slot = std::make_unique<WindowSystem>(machine);
+WindowSystem& WindowSystem::of(LibraryHost& host) {
+  std::unique_ptr<HostState>& slot = host.windowState();
+  if (!slot) slot = std::make_unique<WindowSystem>(host);
   auto* ws = dynamic_cast<WindowSystem*>(slot.get());
-  if (!ws) throw std::logic_error("the window state of the machine is not a window system");
+  if (!ws) throw std::logic_error("the window state of the process is not a window system");
   return *ws;
 }
 
@@ -185,7 +185,7 @@ const WindowClass* WindowSystem::findClass(uint32_t nameOrAtom) {
     }
     return nullptr;
   }
-  auto it = classes_.find(upper(machine_.memory().cString(nameOrAtom, 256)));
+  auto it = classes_.find(upper(host_.memory().cString(nameOrAtom, 256)));
   return it == classes_.end() ? nullptr : &it->second;
 }
 
@@ -226,7 +226,7 @@ QWidget* WindowSystem::widget(uint32_t hwnd) {
 }
 
 uint32_t WindowSystem::createWindow(const CreateArgs& a) {
-  GuestMemory& mem = machine_.memory();
+  GuestMemory& mem = host_.memory();
   std::string title = a.windowName ? mem.cString(a.windowName, kMaxText) : std::string();
   const WindowClass* cls = findClass(a.className);
   WindowKind kind = WindowKind::guest;
@@ -373,7 +373,7 @@ Window* WindowSystem::makeGuest(const WindowClass& c, const CreateArgs& a,
 }
 
 uint32_t WindowSystem::sendCreate(uint32_t hwnd, uint32_t message, const CreateArgs& a) {
-  GuestScratch scratch(machine_, 48);
+  GuestScratch scratch(host_.machine(), 48);
   const uint32_t record[12] = {
       a.param,
       a.instance,
@@ -388,7 +388,7 @@ uint32_t WindowSystem::sendCreate(uint32_t hwnd, uint32_t message, const CreateA
       a.className,
       a.exStyle,
   };
-  machine_.memory().write(scratch.address(), record, sizeof record);
+  host_.memory().write(scratch.address(), record, sizeof record);
   return send(hwnd, message, 0, scratch.address());
 }
 
@@ -548,7 +548,7 @@ uint32_t WindowSystem::windowLong(uint32_t hwnd, int32_t index) {
 }
 
 uint32_t WindowSystem::setWindowLong(uint32_t hwnd, int32_t index, uint32_t value) {
-  machine_.kernel32().setLastError(ERROR_SUCCESS);
+  host_.kernel32().setLastError(ERROR_SUCCESS);
   Window* w = window(hwnd);
   if (!w) {
     fail(ERROR_INVALID_WINDOW_HANDLE);
@@ -721,7 +721,7 @@ uint32_t WindowSystem::callProcedure(uint32_t hwnd, uint32_t message, uint32_t w
   Window* w = window(hwnd);
   if (!w) return 0;
   if (w->kind == WindowKind::guest)
-    return machine_.callGuest(w->procedure, hwnd, message, wParam, lParam);
+    return host_.machine().callGuest(w->procedure, hwnd, message, wParam, lParam);
   return controlProcedure(hwnd, message, wParam, lParam);
 }
 
@@ -782,7 +782,7 @@ void WindowSystem::idle() {
 
 // Before the program waits for events, what it wrote is written out.
 void WindowSystem::waitForEvents() {
-  machine_.kernel32().flush();
+  host_.kernel32().flush();
   if (idleHook_) {
     idle();
   } else {
@@ -887,12 +887,12 @@ bool WindowSystem::dialogMessage(uint32_t dialog, const Message& m) {
 uint32_t WindowSystem::copyText(const std::string& text, uint32_t buffer, uint32_t max) {
   if (max == 0) return 0;
   uint32_t n = static_cast<uint32_t>(std::min<size_t>(text.size(), max - 1));
-  if (!machine_.memory().writable(buffer, n + 1)) {
+  if (!host_.memory().writable(buffer, n + 1)) {
     fail(ERROR_NOACCESS);
     return 0;
   }
-  machine_.memory().write(buffer, text.data(), n);
-  machine_.memory().write8(buffer + n, 0);
+  host_.memory().write(buffer, text.data(), n);
+  host_.memory().write8(buffer + n, 0);
   return n;
 }
 
@@ -942,7 +942,7 @@ uint32_t WindowSystem::defWindowProc(uint32_t hwnd, uint32_t message, uint32_t w
     }
     case WM_SETTEXT:
       if (w->kind != WindowKind::guest) return controlProcedure(hwnd, message, wParam, lParam);
-      w->text = lParam ? machine_.memory().cString(lParam, kMaxText) : std::string();
+      w->text = lParam ? host_.memory().cString(lParam, kMaxText) : std::string();
       withQt([&] {
         if (w->frame) w->frame->setWindowTitle(fromAnsi(w->text));
       });
@@ -967,7 +967,7 @@ uint32_t WindowSystem::loadMenu(uint32_t module, uint32_t name) {
     fail(ERROR_RESOURCE_DATA_NOT_FOUND);
     return 0;
   }
-  GuestMemory& mem = machine_.memory();
+  GuestMemory& mem = host_.memory();
   ResourceName resource;
   try {
     resource = ResourceName::fromGuest(mem, name);

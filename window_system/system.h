@@ -1,4 +1,4 @@
-// The window system of one machine: its window classes, windows, menus,
+// The window system of one process: its window classes, windows, menus,
 // message queue and GDI objects, over Qt widgets, with the Win32 message
 // model.
 //
@@ -24,7 +24,8 @@
 #include "window_system/keys.h"
 #include "window_system/menu.h"
 #include "window_system/queue.h"
-#include "vm/machine.h"
+#include "kernel32/kernel32.h"
+#include "win32/library.h"
 
 class QWidget;
 
@@ -93,17 +94,16 @@ struct Pending {
 
 class WindowSystem : public HostState {
  public:
-  explicit WindowSystem(Machine& machine);
+  explicit WindowSystem(LibraryHost& host);
   ~WindowSystem() override;
   WindowSystem(const WindowSystem&) = delete;
   WindowSystem& operator=(const WindowSystem&) = delete;
 
-  // The machine's window system, started (with Qt) on first use.
-  static WindowSystem& of(Machine& machine);
+  // The process's window system, started (with Qt) on first use.
+  static WindowSystem& of(LibraryHost& host);
 
-  Machine& machine() { return machine_; }
   Gdi& gdi() { return gdi_; }
-  void fail(uint32_t code) { machine_.kernel32().setLastError(code); }
+  void fail(uint32_t code) { host_.kernel32().setLastError(code); }
 
   // Classes and windows.
   uint32_t registerClass(WindowClass c);
@@ -199,7 +199,7 @@ class WindowSystem : public HostState {
   static constexpr uint32_t kWindowBase = 0x10000000;
   static constexpr uint32_t kMenuBase = 0x20000000;
 
-  Machine& machine_;
+  LibraryHost& host_;
   QtRuntime qt_;
   Gdi gdi_;
   MessageQueue queue_;

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/fixtures.h"
 #include "tests/support/forth_run.h"
 
 namespace tarn::test::device {
@@ -17,7 +18,7 @@ namespace tarn::test::device {
 std::string editorCoreExe() { return buildDir() + "/editor-core.exe"; }
 
 std::string fixture(const std::string& name) {
-  std::string text = readAll(sourceDir() + "/tests/editor/fixtures/hex/" + name);
+  std::string text = readAll(fixturePath(name));
   if (text.empty()) ADD_FAILURE() << "no fixture " << name;
   return text;
 }

@@ -4,16 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/device_harness.h"
+#include "tests/support/line_case.h"
 
 namespace tarn::test::device {
 namespace {
 
-struct Case {
-  const char* line;
-  const char* prints;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.line)); }
+using Case = LineCase;
 
 class CoreWord : public testing::TestWithParam<Case> {};
 

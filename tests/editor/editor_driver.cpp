@@ -17,18 +17,15 @@
 #include <memory>
 
 #include "window_system/system.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/qt_dialogs.h"
 
 namespace tarn::test {
 
 namespace {
 
 constexpr uint32_t kTabStop = 0x10000, kDisabled = 0x8000000;
-
-template <class T>
-T* modal() {
-  return qobject_cast<T*>(QApplication::activeModalWidget());
-}
 
 }  // namespace
 
@@ -54,7 +51,7 @@ std::string fixtureKeyText(int slot) {
   return keyText(bytes);
 }
 
-std::string fixture(const std::string& name) { return sourceDir() + "/tests/editor/fixtures/hex/" + name; }
+std::string fixture(const std::string& name) { return fixturePath(name); }
 
 std::string zeros() { return std::string(64, '0'); }
 
@@ -134,14 +131,7 @@ void Editor::chooseOpen() {
 }
 
 void Editor::answer(const std::string& path) {
-  r_.then([path] {
-    QFileDialog* d = modal<QFileDialog>();
-    ASSERT_NE(d, nullptr);
-    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, QString::fromStdString(path));
-    QTest::keyClick(name, Qt::Key_Return);
-  });
+  r_.then([path] { typeIntoFileDialog(path); });
   r_.until([] { return modal<QFileDialog>() == nullptr; });
 }
 

@@ -3,20 +3,19 @@
 // and ends without a window of its own; the channel a killed copy left
 // behind does not stop a later start, and neither does another program's
 // window that only shares the class or only the title.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/channels.h"
 #include "tests/support/forth_run.h"
 
 namespace tarn::test {
@@ -79,18 +78,7 @@ long pidOf(const std::string& name) {
 
 class EditorStart : public ::testing::Test {
  protected:
-  // The channels in the runtime folder, sorted.
-  std::vector<std::string> channels() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir((runtime_.path() + "/tarn").c_str())) {
-      while (dirent* e = readdir(d)) {
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> channels() const { return channelsIn(runtime_.path()); }
   // The channel of process pid once it is there, or "".
   std::string waitForChannelOf(long pid) const {
     for (auto end = Clock::now() + kLimit; Clock::now() < end;) {

@@ -1,6 +1,6 @@
 // File system calls that fail on purpose, for a machine under test:
 //
-//   MachineOptions options;
+//   ProcessOptions options;
 //   options.streams.files = FileFault{FileCall::write, ENOSPC, 1000}.calls();
 //
 // The failing call sets errno to the fault's error; every other call is the

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "vm/machine.h"
+#include "host/process.h"
 
 namespace tarn::test {
 
@@ -67,7 +67,7 @@ RunResult runImage(const std::string& image, const std::string& input, const Run
   }
   int out = tempFile("");
   int err = tempFile("");
-  MachineOptions options;
+  ProcessOptions options;
   options.imagePath = image;
   options.arguments = o.arguments;
   options.libraries = o.libraries;
@@ -79,8 +79,8 @@ RunResult runImage(const std::string& image, const std::string& input, const Run
   options.streams.files = o.files;
   RunResult r;
   {
-    Machine machine(std::move(options));
-    r.exitCode = machine.run();
+    tarn::Process process(std::move(options));
+    r.exitCode = process.run();
   }
   close(in);
   if (feeder.joinable()) feeder.join();

@@ -6,11 +6,15 @@ namespace tarn::test {
 
 namespace {
 
-uint32_t sub3(Machine&, const Args& a) { return a[0] - 2 * a[1] + 3 * a[2]; }
+uint32_t sub3(LibraryHost&, const Args& a) { return a[0] - 2 * a[1] + 3 * a[2]; }
 
-uint32_t call4(Machine& m, const Args& a) { return m.callGuest(a[0], a[1], a[2], a[3], a[4]); }
+uint32_t call4(LibraryHost& h, const Args& a) {
+  return h.machine().callGuest(a[0], a[1], a[2], a[3], a[4]);
+}
 
-uint32_t depth(Machine& m, const Args&) { return static_cast<uint32_t>(m.callbackDepth()); }
+uint32_t depth(LibraryHost& h, const Args&) {
+  return static_cast<uint32_t>(h.machine().callbackDepth());
+}
 
 constexpr Export kExports[] = {
     {"Sub3", 3, sub3},

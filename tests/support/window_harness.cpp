@@ -15,7 +15,7 @@
 #include "host/extra_libraries.h"
 #include "window_system/system.h"
 #include "tests/support/forth_run.h"
-#include "vm/machine.h"
+#include "host/process.h"
 
 namespace tarn::test {
 
@@ -49,7 +49,7 @@ WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, Posi
   in_ = tempFile();
   out_ = tempFile();
   err_ = tempFile();
-  MachineOptions options;
+  ProcessOptions options;
   options.imagePath = std::move(image);
   options.arguments = std::move(arguments);
   options.libraries = extraLibraries();
@@ -58,18 +58,18 @@ WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, Posi
   options.streams.err = err_;
   options.streams.console.clear();
   options.streams.files = std::move(files);
-  machine_ = std::make_unique<Machine>(std::move(options));
-  WindowSystem::of(*machine_).setIdleHook([this] { idle(); });
+  process_ = std::make_unique<tarn::Process>(std::move(options));
+  WindowSystem::of(*process_).setIdleHook([this] { idle(); });
 }
 
 WindowRun::~WindowRun() {
-  machine_.reset();
+  process_.reset();
   close(in_);
   close(out_);
   close(err_);
 }
 
-WindowSystem& WindowRun::windows() { return WindowSystem::of(*machine_); }
+WindowSystem& WindowRun::windows() { return WindowSystem::of(*process_); }
 
 void WindowRun::until(std::function<bool()> step) { steps_.push_back(std::move(step)); }
 
@@ -79,7 +79,7 @@ void WindowRun::waitFor(const std::string& line) {
 
 int WindowRun::run() {
   stepStarted_ = std::chrono::steady_clock::now();
-  int code = machine_->run();
+  int code = process_->run();
   EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps did not run; the log:\n"
                               << contents(out_) << contents(err_);
   return code;

@@ -20,7 +20,7 @@
 class QWidget;
 
 namespace tarn {
-class Machine;
+class Process;
 class WindowSystem;
 }  // namespace tarn
 
@@ -79,7 +79,7 @@ class WindowRun {
  private:
   void idle();
 
-  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<tarn::Process> process_;
   int out_ = -1, err_ = -1, in_ = -1;
   std::deque<std::function<bool()>> steps_;
   std::chrono::steady_clock::time_point stepStarted_;

@@ -1,9 +1,8 @@
 // The layout right after start-up, and the start word of an image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "tests/support/forth_run.h"
+#include "tests/support/kernel_build.h"
 
 namespace tarn::test {
 namespace {
@@ -27,12 +26,9 @@ TEST(Startup, StartWordRunsThenAbort) {
   // An image whose start slot holds a word of its own: it prints, returns,
   // and ABORT follows with the banner.
   TempDir dir;
-  writeAll(dir.file("start.fs"), ": HELLO .\" started\" ;\n");
   std::string image = dir.file("hello.exe");
-  std::string cmd = buildDir() + "/tarn-build --order " + sourceDir() +
-                    "/vm/kernel_words.txt --out " + image + " --start HELLO --extra " +
-                    dir.file("start.fs") + " " + TARN_KERNEL_SOURCE_LIST;
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Built b = buildKernel(dir, ": HELLO .\" started\" ;\n", image, "HELLO");
+  ASSERT_EQ(b.exitCode, 0) << b.err;
   RunResult r = runImage(image, "");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "started\r\nTarn Forth 1.0\r\n");

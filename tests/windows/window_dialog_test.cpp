@@ -5,24 +5,19 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "window_system/system.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/qt_dialogs.h"
 #include "tests/support/window_harness.h"
 
 namespace tarn::test {
 namespace {
 
 constexpr int kLabel = 5;
-
-template <class T>
-T* modal() {
-  return qobject_cast<T*>(QApplication::activeModalWidget());
-}
 
 TEST(WindowDialog, MessageBoxShowsTheTextWithTheDefaultCaptionAndReturnsIdok) {
   WindowRun r;
@@ -96,15 +91,6 @@ class WindowFileDialog : public ::testing::Test {
     writeAll(image_, ":00000001FF\n");
     writeAll(dir_.file("notes.txt"), "x");
   }
-  // Types a path into the open dialog's file name field and presses Enter.
-  static void answer(const std::string& path) {
-    QFileDialog* d = modal<QFileDialog>();
-    ASSERT_NE(d, nullptr);
-    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, QString::fromStdString(path));
-    QTest::keyClick(name, Qt::Key_Return);
-  }
   TempDir dir_;
   std::string image_;
 };
@@ -131,7 +117,7 @@ TEST_F(WindowFileDialog, AnsweredDialogWritesThePath) {
   r.waitFor("READY");
   r.then([&] { r.choose("&File", "&Open"); });
   r.until([&] { return modal<QFileDialog>() != nullptr; });
-  r.then([&] { answer(image_); });
+  r.then([&] { typeIntoFileDialog(image_); });
   r.waitFor("OPEN 1 " + image_ + " ERR 0");
   r.then([&] { r.choose("&File", "&Exit"); });
   EXPECT_EQ(r.run(), 0);
@@ -142,7 +128,7 @@ TEST_F(WindowFileDialog, PathLongerThanTheBufferIsRefused) {
   r.waitFor("READY");
   r.then([&] { r.choose("&Test", "Small &open"); });
   r.until([&] { return modal<QFileDialog>() != nullptr; });
-  r.then([&] { answer(image_); });
+  r.then([&] { typeIntoFileDialog(image_); });
   // nMaxFile 4: FNERR_BUFFERTOOSMALL, the size needed in the first two bytes.
   r.waitFor("OPEN 0 " + r.hex(static_cast<uint32_t>(image_.size() + 1)) + "  ERR 3003");
   r.then([&] { r.choose("&File", "&Exit"); });

@@ -2,14 +2,15 @@
 // USER32 where no display can be opened ends with one line and exit code 1
 // (and a program that loads none needs no display); a second copy finds the
 // window of the first, in another process, and raises it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/channels.h"
 #include "tests/support/forth_run.h"
 #include "tests/support/tarn_process.h"
 
@@ -78,17 +79,7 @@ class WindowSingleInstance : public ::testing::Test {
   std::map<std::string, std::string> env() const {
     return {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime_.path()}};
   }
-  // The channels in the runtime folder.
-  std::vector<std::string> channels() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir((runtime_.path() + "/tarn").c_str())) {
-      while (dirent* e = readdir(d)) {
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
-    return names;
-  }
+  std::vector<std::string> channels() const { return channelsIn(runtime_.path()); }
   TempDir runtime_;
 };
 

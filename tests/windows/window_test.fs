@@ -8,39 +8,23 @@
 
 DECIMAL
 
-KERNEL32: LoadLibraryA
-API: CreateWindowExA   API: DefWindowProcA   API: DispatchMessageA
-API: EnableMenuItem    API: EnableWindow     API: FindWindowA
-API: GetMessageA       API: GetWindowTextA   API: IsDialogMessageA
-API: LoadCursorA       API: LoadMenuA        API: MessageBoxA
-API: PostQuitMessage   API: RegisterClassA   API: SendMessageA
-API: SetForegroundWindow  API: SetWindowTextA  API: SetWindowLongA
-API: ShowWindow        API: TranslateMessage
-API: GetStockObject    API: SetBkMode
-API: GetOpenFileNameA  API: CommDlgExtendedError
+\ The window functions and the Win32 constants come before this file, from
+\ editor/window_functions.fs and win32.fs.
 
-\ Win32 values.
-1 CONSTANT WM_CREATE        2 CONSTANT WM_DESTROY      5 CONSTANT WM_SIZE
-16 CONSTANT WM_CLOSE        129 CONSTANT WM_NCCREATE   256 CONSTANT WM_KEYDOWN
-257 CONSTANT WM_KEYUP       258 CONSTANT WM_CHAR       273 CONSTANT WM_COMMAND
-274 CONSTANT WM_SYSCOMMAND  307 CONSTANT WM_CTLCOLOREDIT
-312 CONSTANT WM_CTLCOLORSTATIC
-240 CONSTANT BM_GETCHECK    241 CONSTANT BM_SETCHECK   207 CONSTANT EM_SETREADONLY
--16 CONSTANT GWL_STYLE      5 CONSTANT NULL_BRUSH      1 CONSTANT TRANSPARENT
-32512 CONSTANT IDC_ARROW    1 CONSTANT SW_SHOWNORMAL   6 CONSTANT SW_MINIMIZE
-1 CONSTANT MF_GRAYED        0 CONSTANT MF_ENABLED
 HEX
-400000 CONSTANT IMAGE       80000000 CONSTANT CW_USEDEFAULT
-00CE0000 CONSTANT MAIN-STYLE
-50018003 CONSTANT CHECK-STYLE   \ child, visible, tab stop, flat auto check box
-50810008 CONSTANT KEY-TAB       \ child, visible, border, upper case, tab stop
-50800008 CONSTANT KEY-NOTAB     \ the same without the tab stop
-50800800 CONSTANT RO-STYLE      \ child, visible, border, read-only
-58010000 CONSTANT SAVE-STYLE    \ child, visible, disabled, tab stop push button
-50000007 CONSTANT GROUP-STYLE   \ child, visible, group box
-50000000 CONSTANT LABEL-STYLE   \ child, visible
-50010000 CONSTANT GO-STYLE      \ child, visible, tab stop push button
+400000 CONSTANT IMAGE       \ the image's module handle
 DECIMAL
+
+\ The styles of the windows and controls.
+WS_OVERLAPPEDWINDOW WS_MAXIMIZEBOX - CONSTANT MAIN-STYLE
+WS_CHILD WS_VISIBLE OR CONSTANT LABEL-STYLE
+LABEL-STYLE WS_TABSTOP OR BS_FLAT OR BS_AUTOCHECKBOX OR CONSTANT CHECK-STYLE
+LABEL-STYLE WS_BORDER OR ES_UPPERCASE OR CONSTANT KEY-NOTAB
+KEY-NOTAB WS_TABSTOP OR CONSTANT KEY-TAB
+LABEL-STYLE WS_BORDER OR ES_READONLY OR CONSTANT RO-STYLE
+LABEL-STYLE WS_DISABLED OR WS_TABSTOP OR BS_PUSHBUTTON OR CONSTANT SAVE-STYLE
+LABEL-STYLE BS_GROUPBOX OR CONSTANT GROUP-STYLE
+LABEL-STYLE WS_TABSTOP OR CONSTANT GO-STYLE
 
 \ Command ids: the check box, the menu items, the buttons.
 1 CONSTANT ID_CHECK   16 CONSTANT ID_OPEN   17 CONSTANT ID_SAVE  18 CONSTANT ID_EXIT
@@ -108,7 +92,7 @@ RSRC @ HERE RSRC @ - .rsrc
 
 : OPEN ( n -- )  \ the open dialog with a path buffer of n bytes
   0 PATH !  76 OFN !  hMain @ OFN 4 + !  FILTER OFN 12 + !
-  PATH OFN 28 + !  OFN 32 + !  4100 OFN 52 + !  \ OFN_FILEMUSTEXIST OFN_HIDEREADONLY
+  PATH OFN 28 + !  OFN 32 + !  OFN_FILEMUSTEXIST OFN_HIDEREADONLY OR OFN 52 + !
   OFN GetOpenFileNameA DUP CR ." OPEN " U.
   IF PATH .Z ELSE PATH W@ U. THEN  ."  ERR " CommDlgExtendedError U. ;
 
@@ -165,23 +149,6 @@ CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every messa
     WM_DESTROY OF CR ." DESTROY" DROP DROP DROP DROP 0 PostQuitMessage DROP 0 ENDOF
     DROP DefWindowProcA DUP
   ENDCASE ;
-
-\ BIND ( -- )  the window functions, by name
-: BIND
-  " USER32" 1+ LoadLibraryA
-  DUP ' CreateWindowExA (API:)  DUP ' DefWindowProcA (API:)
-  DUP ' DispatchMessageA (API:) DUP ' EnableMenuItem (API:)
-  DUP ' EnableWindow (API:)     DUP ' FindWindowA (API:)
-  DUP ' GetMessageA (API:)      DUP ' GetWindowTextA (API:)
-  DUP ' IsDialogMessageA (API:) DUP ' LoadCursorA (API:)
-  DUP ' LoadMenuA (API:)        DUP ' MessageBoxA (API:)
-  DUP ' PostQuitMessage (API:)  DUP ' RegisterClassA (API:)
-  DUP ' SendMessageA (API:)     DUP ' SetForegroundWindow (API:)
-  DUP ' SetWindowTextA (API:)   DUP ' SetWindowLongA (API:)
-  DUP ' ShowWindow (API:)       ' TranslateMessage (API:)
-  " GDI32" 1+ LoadLibraryA DUP ' GetStockObject (API:) ' SetBkMode (API:)
-  " COMDLG32" 1+ LoadLibraryA DUP ' GetOpenFileNameA (API:)
-  ' CommDlgExtendedError (API:) ;
 
 : CLASS ( -- )
   16387 wc !  ' WndProc wc 4 + !  0 wc 8 + !  0 wc 12 + !
@@ -263,7 +230,7 @@ CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every messa
   IF C@ ELSE DROP 0 THEN ;
 
 : RUN ( -- )
-  BIND HEX CR ." START"
+  BIND-WINDOWS HEX CR ." START"
   MODE DUP 83 = IF DROP SINGLE ELSE DUP 78 = IF DROP PUMP
   ELSE 70 = IF FIND ELSE WINDOW THEN THEN THEN
   CR 0 BYE ;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "vm/builder/source_text.h"
+#include "vm/callback_frame.h"
 #include "vm/image_layout.h"
 #include "vm/pe_format.h"
 #include "vm/routines.h"
@@ -48,6 +49,14 @@ bool parseNumber(const std::string& w, uint32_t& out) {
   }
   out = static_cast<uint32_t>(negative ? 0 - v : v);
   return true;
+}
+
+// The value of [LAYOUT] name: one of the image layout's named values.
+uint32_t layoutValue(const std::string& name, const std::string& where) {
+  for (const LayoutName& l : kLayoutNames) {
+    if (name == l.name) return l.value;
+  }
+  throw BuildError(where + ": [LAYOUT] " + (name.empty() ? "without a name" : name + " is no layout name"));
 }
 
 // One item of a colon definition's body.
@@ -140,6 +149,9 @@ class Sources {
         last->immediate = !last->immediate;
       } else if (w == "MESSAGE-TEXT") {
         messages.push_back(src.restOfLine());
+      } else if (w == "[LAYOUT]") {
+        std::string where = src.where();
+        numbers.push_back(layoutValue(src.word(), where));
       } else if (parseNumber(w, n)) {
         numbers.push_back(n);
       } else {
@@ -184,6 +196,9 @@ class Sources {
         d.body.push_back({Item::bracketWord, src.word(), 0, where});
       } else if (w == "[LABEL]") {
         d.body.push_back({Item::label, src.word(), 0, where});
+      } else if (w == "[LAYOUT]") {
+        std::string name = src.word();
+        d.body.push_back({Item::number, name, layoutValue(name, where), where});
       } else if (w == "DOES>") {
         d.body.push_back({Item::does, w, 0, where});
       } else if (kControlWords.count(w)) {
@@ -241,17 +256,7 @@ class Image {
     std::string where;
   };
 
-  std::vector<std::string> readOrder() {
-    std::vector<std::string> names;
-    std::istringstream in(readFile(options_.orderFile));
-    std::string line;
-    while (std::getline(in, line)) {
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-      if (line.empty() || line.rfind("\\ ", 0) == 0) continue;
-      names.push_back(line);
-    }
-    return names;
-  }
+  std::vector<std::string> readOrder() { return readWordList(options_.orderFile); }
 
   // ---- laying bytes ---------------------------------------------------------
   void need(uint32_t n) {
@@ -341,10 +346,18 @@ class Image {
     cell(4 * boot::cells);
     refer(Fixup::cfa, "CMOVE", where);
     refer(Fixup::cfa, "(MAIN)", where);
-    labels_["callback-entry"] = here_;
+    // The block is laid one cell after another, in the order of its names.
+    static_assert(callback::kEntry == 0 && callback::kExitCell == callback::kEntry + 4 &&
+                  callback::kExitCodeField == callback::kExitCell + 4 &&
+                  callback::kExitCode == callback::kExitCodeField + 4 &&
+                  callback::kResumeMarker == callback::kExitCode + 4 &&
+                  callback::kHostReturnMarker == callback::kResumeMarker + 4 &&
+                  callback::kBlockBytes == callback::kHostReturnMarker + 4);
+    uint32_t x = here_;
+    labels_["callback-entry"] = x;
     instruction("callback_entry", where);
-    cell(here_ + 4);
-    cell(here_ + 4);
+    cell(x + callback::kExitCodeField);
+    cell(x + callback::kExitCode);
     instruction("callback_exit", where);
     instruction("callback_resume", where);
     instruction("host_return", where);
@@ -622,6 +635,18 @@ class Image {
 
 std::vector<uint8_t> buildKernelImage(const BuildOptions& options) {
   return Image(options).build();
+}
+
+std::vector<std::string> readWordList(const std::string& path) {
+  std::vector<std::string> names;
+  std::istringstream in(readFile(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line.rfind("\\ ", 0) == 0) continue;
+    names.push_back(line);
+  }
+  return names;
 }
 
 }  // namespace tarn::builder

@@ -10,7 +10,7 @@
 //   CODE name             a primitive: its parameter field holds the
 //                         instruction of the routine of that name
 //   ALIAS name other      a word whose code field names other's routine
-//   n USER name           a user variable at offset n
+//   n USER name           a user variable at offset n (n may be [LAYOUT] name)
 //   : name ... ;          a colon definition; it may end with ;NOEXIT (no ;S),
 //                         ;CODE routine (the routine laid after (;CODE)) or
 //                         [CODE] routine (an anonymous primitive ending the word)
@@ -20,7 +20,9 @@
 //   MESSAGE-TEXT text     the next text of MESSAGE's table (rest of the line)
 // Inside a definition: numbers (decimal, or hexadecimal after $), word names
 // (forward references allowed), the control structures, ." text" , " text" ,
-// C" c , ' name , [COMPILE] name , COMPILE name , [LABEL] name , \ and ( ).
+// C" c , ' name , [COMPILE] name , COMPILE name , [LABEL] name , \ and ( ),
+// and [LAYOUT] name: the number that name stands for in vm/image_layout.h's
+// kLayoutNames (a name not there is an error).
 #pragma once
 
 #include <cstdint>
@@ -44,5 +46,9 @@ struct BuildOptions {
 
 // The image file's bytes.
 std::vector<uint8_t> buildKernelImage(const BuildOptions& options);
+
+// The names of a word list file such as the kernel's order: one a line,
+// lines starting "\ " and empty ones skipped.
+std::vector<std::string> readWordList(const std::string& path);
 
 }  // namespace tarn::builder

@@ -2,9 +2,11 @@
 //
 // Parameter field: cell 0 the function's address, cell 1 the generation
 // stamp, cell 2 the word's name field. A stamp that differs from the image's
-// generation counter means the address is stale: it is looked up again,
-// with the name copied, bit 7 cleared and NUL-terminated, into a scratch
-// buffer on the machine stack.
+// generation counter means the address is stale: it is looked up again in
+// the library the origin area names, with the name copied, bit 7 cleared and
+// NUL-terminated, into a scratch buffer on the machine stack. A function the
+// host does not have ends the process, with the word's first argument as
+// the exit code.
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 
@@ -14,7 +16,7 @@ uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
   uint32_t generation = memory_.read32(layout::kOrigin + layout::origin::generation);
   if (memory_.read32(pfa + 4) == generation) return memory_.read32(pfa);
   memory_.write32(pfa + 4, generation);
-  uint32_t module = kernel32_.loadLibrary(memory_.cString(layout::kKernel32Name, 16));
+  uint32_t module = host_.importModule(memory_.cString(layout::kKernel32Name, 16));
   uint32_t nfa = memory_.read32(pfa + 8);
   uint32_t length = memory_.read8(nfa) & 31;
   uint32_t buffer = sp - ((length & ~3u) + 4);
@@ -26,7 +28,7 @@ uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
       break;
     }
   }
-  uint32_t function = kernel32_.getProcAddress(module, buffer);
+  uint32_t function = host_.importFunction(module, memory_.cString(buffer, 4096));
   memory_.write32(pfa, function);
   if (function == 0) throw ProcessExit{memory_.read32(sp)};
   return function;

@@ -1,0 +1,84 @@
+// A process: the machine that runs one image, the process's KERNEL32, the
+// libraries it offers and the window state. The process is the machine's
+// host (vm/host_port.h) and what every library function reaches
+// (win32/library.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel32/kernel32.h"
+#include "vm/host_port.h"
+#include "vm/machine.h"
+#include "win32/library.h"
+
+namespace tarn {
+
+struct ProcessOptions {
+  std::string imagePath;
+  std::vector<std::string> arguments;
+  ProcessStreams streams;
+  // Libraries offered besides KERNEL32 (the window libraries, test libraries).
+  std::vector<const Library*> libraries;
+};
+
+class Process final : public HostPort, public LibraryHost {
+ public:
+  explicit Process(ProcessOptions options);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Loads the image and runs it until the process ends; returns the exit
+  // code. A file that is no Tarn image gives 2, with one line on stderr.
+  int run() { return machine_.run(); }
+
+  // What library functions reach.
+  Machine& machine() override { return machine_; }
+  GuestMemory& memory() override { return machine_.memory(); }
+  Kernel32& kernel32() override { return kernel32_; }
+  HostLibraries& libraries() override { return libraries_; }
+  std::unique_ptr<HostState>& windowState() override { return windowState_; }
+  void report(const std::string& line) override;
+
+ private:
+  // Loading (HostPort).
+  uint32_t importModule(std::string_view library) override;
+  uint32_t importFunction(uint32_t module, std::string_view function) override;
+  void imageLoaded(bool consoleSubsystem) override;
+  StartHandles startHandles(const std::string& consoleName) override;
+  std::optional<HostCall> callFunction(uint32_t address, uint32_t sp) override;
+
+  // The host routines: console (host/console_routines.cpp), files and the
+  // command line (host/file_routines.cpp), SAVE (host/image_writer.cpp).
+  uint32_t ekey() override;
+  void qterminal() override;
+  void emit() override;
+  void type() override;
+  void fileOpen() override;
+  void fileRead() override;
+  void fileWrite() override;
+  void fileClose() override;
+  void fileSize() override;
+  void fileSeek() override;
+  void fileRewrite() override;
+  void fileCommit() override;
+  void cmdLine() override;
+  bool saveImage() override;
+
+  void flushOutput() override { kernel32_.flush(); }
+
+  uint32_t originCell(uint32_t offset);
+
+  ProcessOptions options_;
+  Machine machine_;  // holds the memory: made first, gone last
+  HostLibraries libraries_;
+  Kernel32 kernel32_;
+  // Last, so that it goes first: windows before the memory they refer to.
+  std::unique_ptr<HostState> windowState_;
+};
+
+}  // namespace tarn
