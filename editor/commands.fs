@@ -1,88 +1,103 @@
-\ The Open and Save commands of the main window, and the message boxes that
-\ tell the user what went wrong: which file, and the operating system's reason.
+\ The Open and Save commands of the main window, the file named on the
+\ command line, the question before unsaved edits would be lost, and the
+\ message boxes that tell the user what went wrong: which file or field,
+\ and why.
 
 HEX
-
-KERNEL32: FormatMessageA
-
-\ The text of a message box is built in BOX: a path, a line end and a reason
-\ can be longer than a counted string.
-
-800 CONSTANT /BOX   \ the bytes of BOX, its NUL included
--CREATE BOX  /BOX ALLOT  0 BOX !
-0 VARIABLE #BOX     \ characters in BOX so far
-\ LF ( -- addr )  the line end within a message
--CREATE LF  0A C,
-
-\ +BOX ( addr len -- )  append len characters to BOX, as many as fit
-: +BOX
-  /BOX 1- #BOX @ - MIN 0 MAX
-  >R BOX #BOX @ + R CMOVE  R> #BOX +!  0 BOX #BOX @ + C! ;
-
-\ BOX! ( addr -- )  start the text with the counted string at addr
-: BOX!  #BOX 0!  COUNT +BOX ;
-
-\ +LINE ( -- )  the next characters go on a new line
-: +LINE  LF 1 +BOX ;
-
-\ +DECIMAL ( u -- )  append u in decimal, whatever BASE holds
-: +DECIMAL  BASE @ >R DECIMAL 0 <# #S #> +BOX R> BASE ! ;
-
-\ +REASON ( code -- )  append the system's text for the error code, without
-\ its line end; "Error" and the number for a code the system has no text for
-: +REASON
-  >R 0 /BOX #BOX @ - BOX #BOX @ + 0 R 0
-  FORMAT_MESSAGE_FROM_SYSTEM FORMAT_MESSAGE_IGNORE_INSERTS OR FormatMessageA   ( n )  \ R: code
-  -DUP IF
-    BEGIN DUP IF BOX #BOX @ + OVER + 1- C@ 21 < ELSE 0 THEN WHILE 1- REPEAT
-    #BOX +!  0 BOX #BOX @ + C!  R> DROP
-  ELSE " Error " COUNT +BOX  R> +DECIMAL THEN ;
 
 \ SHOW ( -- )  a message box over the main window with the text in BOX and
 \ the default caption
 : SHOW  MB_OK 0 BOX hWnd @ MessageBoxA DROP ;
 
-\ NOTE ( addr -- )  a message box with the counted text at addr
-: NOTE  BOX! SHOW ;
-
 \ CANNOT ( ior addr -- )  tell that the file in PATH could not be opened or
 \ written (the counted text at addr says which) and the system's reason
-: CANNOT  BOX! PATH DUP ZLEN +BOX  "  !" COUNT +BOX  +LINE +REASON SHOW ;
+: CANNOT  PATH (CANNOT) SHOW ;
+
+\ MOST ( -- n )  the most characters a path to open may have: as many as
+\ the Open dialog's buffer takes
+: MOST  OPENFILENAME nMaxFile @ 1- ;
+
+\ TOO-LONG ( n -- )  tell that the chosen path of n characters is longer
+\ than MOST
+: TOO-LONG
+  " Cannot open the chosen file: its path is too long !" BOX! +LINE
+  " It has " COUNT +BOX  +DECIMAL
+  "  characters; at most " COUNT +BOX  MOST +DECIMAL  "  can be opened." COUNT +BOX
+  SHOW ;
 
 \ UNCHOSEN ( -- )  the Open dialog gave no file: nothing when it was
 \ cancelled; the reason when the chosen path did not fit its buffer (the
 \ dialog leaves the size it needed in the first two bytes) or it failed
 : UNCHOSEN
   CommDlgExtendedError -DUP 0= IF ;S THEN
-  FNERR_BUFFERTOOSMALL = IF
-    " Cannot open the chosen file: its path is too long !" BOX! +LINE
-    " It has " COUNT +BOX  PATH W@ 1- +DECIMAL
-    "  characters; at most " COUNT +BOX  OPENFILENAME nMaxFile @ 1- +DECIMAL
-    "  can be opened." COUNT +BOX
-  ELSE " The Open dialog failed !" BOX! THEN
-  SHOW ;
+  FNERR_BUFFERTOOSMALL = IF PATH W@ 1- TOO-LONG ;S THEN
+  " The Open dialog failed !" BOX! SHOW ;
 
 \ REFUSED ( -- )  tell that the file is no Tarn-5100 image, and why
 : REFUSED  NOT-5100 BOX! +LINE REFUSAL COUNT +BOX SHOW ;
 
-\ MENU-OPEN ( -- )  choose a HEX file, read and check it; a Tarn-5100 image
-\ is shown for editing. Whatever comes of it, the editing of an earlier file
-\ ends unsaved. A file that cannot be opened for reading and writing and a
-\ refused one are named with the reason; an empty file does nothing.
+\ FIELD ( i -- hwnd n )  field i in the order of the controls (slot 0-F,
+\ 10 the UA field): its handle and the digits it needs; its name goes into
+\ BOX, "Key 3" with the slot's digit as its check box shows it, or "UA"
+: FIELD
+  DUP 10 = IF DROP " UA" COUNT +BOX  hUA @ 8 ;S THEN
+  " Key " COUNT +BOX  DUP >H 1+ 1 +BOX  hKey @ 40 ;
+
+\ BAD-FIELD ( -- )  tell that the field in BAD fails the check, which one
+\ and why; then the focus goes to it with its text selected, to be corrected
+: BAD-FIELD
+  INCORRECT BOX! +LINE  BAD @ FIELD  " : " COUNT +BOX        ( hwnd n )
+  OVER >R 1000 HERE R> GetWindowTextA FALL SWAP +WHY  SHOW   ( hwnd )
+  DUP SetFocus DROP  >R -1 0 EM_SETSEL R> SendMessageA DROP ;
+
+\ SAVE-EDITS ( -- f )  check the fields and write the image back to its
+\ file; the editing goes on. 1: saved, nothing is left unsaved. 0: a field
+\ is invalid or the save failed, which the user is told; the file is as it
+\ was and the edits stay, for Save to be tried again. The fields' compacted
+\ texts are no edit of the user's: CHANGED? stays as it was before.
+: SAVE-EDITS
+  EDITING? @ 0= IF 0 ;S THEN
+  CHANGED? @  EXPORT IF CHANGED? ! BAD-FIELD 0 ;S THEN
+  (SAVE) -DUP IF SWAP CHANGED? !  " Cannot write " CANNOT 0 ;S THEN
+  DROP CHANGED? 0!  1 ;
+
+\ MENU-SAVE ( -- )  the Save command
+: MENU-SAVE  SAVE-EDITS DROP ;
+
+\ GO-ON? ( -- f )  before a command that ends the editing (Exit, closing the
+\ window, Open): 1 when nothing is left unsaved, or the user had the edits
+\ saved or chose to discard them; 0 when the user cancelled or the save
+\ failed, and then nothing else may happen
+: GO-ON?
+  EDITING? @ CHANGED? @ AND 0= IF 1 ;S THEN
+  " Save the changes to" BOX! +LINE  PATH +NAME  "  ?" COUNT +BOX
+  BOX ASK  DUP IDYES = IF DROP SAVE-EDITS ;S THEN
+  IDNO = ;
+
+\ OPEN-PATH ( -- )  read and check the file named in PATH; a Tarn-5100 image
+\ is shown for editing. A file that cannot be opened for reading and writing
+\ and a refused one are named with the reason; an empty file does nothing.
+: OPEN-PATH
+  (OPEN) -DUP IF " Cannot open " CANNOT ;S THEN        ( flag )
+  IF IMPORT 1 EDIT-ON/OFF  CHANGED? 0! ;S THEN
+  fSize @ IF REFUSED THEN ;
+
+\ MENU-OPEN ( -- )  the Open command: once the edits are saved or may go,
+\ the editing ends, the user chooses a HEX file and OPEN-PATH reads it
 : MENU-OPEN
+  GO-ON? 0= IF ;S THEN
   0 EDIT-ON/OFF  EDITING? 0!
   0 PATH !  PATH OPENFILENAME lpstrFile !
   OPENFILENAME GetOpenFileNameA 0= IF UNCHOSEN ;S THEN
-  (OPEN) -DUP IF " Cannot open " CANNOT ;S THEN        ( flag )
-  IF IMPORT 1 EDIT-ON/OFF ;S THEN
-  fSize @ IF REFUSED THEN ;
+  OPEN-PATH ;
 
-\ MENU-SAVE ( -- )  check the fields and write the image back to its file,
-\ which ends editing. A failed save names the file and the reason; the file
-\ is as it was, the edits stay and Save can be tried again.
-: MENU-SAVE
-  EXPORT IF " Incorrect UA or key !" NOTE ;S THEN
-  HEX-SAVE -DUP IF " Cannot write " CANNOT ;S THEN
-  0 EDIT-ON/OFF ;
+\ OPEN-ARG ( addr -- )  open the file named by the argument at addr (ARG's
+\ counted string, whose count may have wrapped), as Open does with a path
+\ chosen in its dialog; nothing when the argument is empty
+: OPEN-ARG
+  1+ DUP C@ 0= IF DROP ;S THEN
+  0 BEGIN 2DUP + C@ WHILE 1+ REPEAT                     ( name n )
+  DUP MOST > IF SWAP DROP TOO-LONG ;S THEN
+  >R PATH R CMOVE  0 PATH R> + C!  OPEN-PATH ;
 
 DECIMAL

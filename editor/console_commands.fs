@@ -43,18 +43,23 @@ KERNEL32: GetLastError
   ELSE hFile @ COMMIT THEN
   hFile 0! ;
 
+\ (HEX-OPEN) ( addr -- flag 0 | err )  HEX-OPEN, telling why a file could
+\ not be opened: err is the system's code, ERROR_FILENAME_EXCED_RANGE for a
+\ name too long for PATH (which then keeps the name it had)
+: (HEX-OPEN)
+  EDITING? 0!
+  1+ DUP ZLEN DUP /PATH < 0= IF 2DROP ERROR_FILENAME_EXCED_RANGE ;S THEN
+  >R PATH R CMOVE  0 PATH R> + C!        \ kept: the read goes over PAD
+  ROM 0= IF BUFFERS THEN
+  (OPEN) ;
+
 \ HEX-OPEN ( addr -- flag )  open the HEX file whose NUL-terminated name
 \ follows the count byte at addr (a " string or ARG), read it whole and parse
 \ it. 1: a device image, for HEX-SAVE to write back; 0: the name is too long
 \ for PATH, or the file could not be opened for reading and writing, was
 \ empty or was refused (.REFUSAL tells why). It allots the buffers the first
 \ time.
-: HEX-OPEN
-  EDITING? 0!
-  1+ DUP ZLEN DUP /PATH < 0= IF 2DROP 0 ;S THEN
-  >R PATH R CMOVE  0 PATH R> + C!        \ kept: the read goes over PAD
-  ROM 0= IF BUFFERS THEN
-  (OPEN) IF 0 THEN ;
+: HEX-OPEN  (HEX-OPEN) IF 0 THEN ;
 
 \ HEX-SAVE ( -- ior )  write the image back to the file HEX-OPEN read: 0 when
 \ the file now holds it, which ends the editing (one save per open); else the

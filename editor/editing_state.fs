@@ -1,6 +1,12 @@
-\ Switching the controls between the no-file state and the editing state.
+\ Switching the controls between the no-file state and the editing state,
+\ and whether the editing has changed anything.
 
 HEX
+
+\ CHANGED? ( -- addr )  1 once the text of a key or UA field or a check box
+\ changed since the last Open or successful Save: edits that a Save would
+\ keep and that Exit, closing the window or Open would lose
+0 VARIABLE CHANGED?
 
 \ TAB-ON/OFF ( addr flag -- )  the style of the edit whose handle is at addr:
 \ without a tab stop when flag is nonzero, with one when it is 0. ES_READONLY

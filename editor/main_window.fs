@@ -5,9 +5,6 @@ HEX
 \ MENU ( -- addr )  the name of the menu resource: "M" and a NUL
 4D VARIABLE MENU
 
-\ TITLE ( -- addr )  the window's title, counted and NUL-terminated
-: TITLE  " Tarn-5100 Key Editor" ;
-
 \ msg ( -- addr )  the MSG record that GetMessageA fills, and room after it
 -CREATE msg  48 ALLOT  msg 48 ERASE
 
@@ -16,26 +13,35 @@ HEX
 \ SLOT ( i -- )  a click on slot check box i: the box has toggled already;
 \ a slot switched off gets the 64 zeros and a read-only field
 : SLOT
+  1 CHANGED? !
   >R 0 0 BM_GETCHECK R hCheck @ SendMessageA          ( state )
   0= R Key-ON/OFF
   IF ZKEY R hKey @ SetWindowTextA DROP THEN
   R> DROP ;
 
-\ COMMAND ( wParam -- )  a menu command or a button click; the whole wParam
-\ is compared, so notifications of the edit fields do nothing
+\ CHANGE ( -- n )  the wParam of EN_CHANGE from a field (id 0): its text
+\ changed, by the user or by the program
+EN_CHANGE 10000 * CONSTANT CHANGE
+
+\ COMMAND ( wParam -- )  a menu command, a button click or a changed field;
+\ the whole wParam is compared, so other notifications do nothing. Exit
+\ asks first when edits would be lost.
 : COMMAND
   DUP ID_OPEN = IF DROP hWnd @ OPENFILENAME hwndOwner ! MENU-OPEN ;S THEN
   DUP ID_SAVE = IF DROP MENU-SAVE ;S THEN
-  DUP ID_EXIT = IF DROP 0 PostQuitMessage DROP ;S THEN
+  DUP ID_EXIT = IF DROP GO-ON? IF 0 PostQuitMessage DROP THEN ;S THEN
+  DUP CHANGE = IF DROP 1 CHANGED? ! ;S THEN
   DUP 10 U< IF SLOT ;S THEN
   DROP ;
 
 \ WndProc ( lParam wParam message hWnd -- result )  the main window's
-\ procedure: every message stores its window into hWnd first
+\ procedure: every message stores its window into hWnd first. Closing the
+\ window asks first when edits would be lost; Cancel keeps it open.
 CALL: WndProc
   DUP hWnd !  SWAP                                   ( lParam wParam hWnd message )
   CASE
     WM_DESTROY OF 2DROP DROP 0 PostQuitMessage DROP 0 ENDOF
+    WM_CLOSE OF GO-ON? IF WM_CLOSE SWAP DefWindowProcA ELSE 2DROP DROP 0 THEN ENDOF
     WM_COMMAND OF DROP SWAP DROP COMMAND 0 ENDOF
     WM_CTLCOLORSTATIC OF
       >R OVER hUA: @ = IF
@@ -45,17 +51,12 @@ CALL: WndProc
     DUP >R SWAP DefWindowProcA R>
   ENDCASE ;
 
-\ The fields of a WNDCLASSA record ( addr -- addr' ).
-0 4 -- style  4 -- lpfnWndProc  4 -- cbClsExtra  4 -- cbWndExtra  4 -- hInstance
-  4 -- hIcon  4 -- hCursor  4 -- hbrBackground  4 -- lpszMenuName  4 -- lpszClassName
-DROP
-
 \ wc ( -- addr )  the window class "Tarn-5100"; the class name follows the
 \ record as a counted, NUL-terminated text
--CREATE wc  28 ALLOT  wc 28 ERASE
+-CREATE wc  /WNDCLASS ALLOT  wc /WNDCLASS ERASE
 " Tarn-5100" ",  0 C,
 4003 wc style !  ' WndProc wc lpfnWndProc !  400000 wc hInstance !
-0B wc hbrBackground !  wc 29 + wc lpszClassName !
+0B wc hbrBackground !  wc /WNDCLASS + 1+ wc lpszClassName !
 
 \ CHILD ( id height width y x style text class -- hwnd )  a control of the
 \ main window
@@ -85,16 +86,17 @@ DROP
     THEN
   REPEAT ;
 
-\ MAIN ( -- )  the start word of the editor: never returns
+\ MAIN ( -- )  the start word of the editor: never returns. A file named on
+\ the command line is opened once the window is there, as Open would.
 : MAIN
   BIND-WINDOWS  HEX
   TITLE 1+ wc 29 + FindWindowA -DUP IF SetForegroundWindow BYE THEN
   BUFFERS
-  IDC_ARROW 0 LoadCursorA wc hCursor !  wc RegisterClassA DROP
+  IDC_ARROW 0 LoadCursorA  DUP wc hCursor !  wc RegisterClassA DROP  ASK-CLASS
   MENU 400000 LoadMenuA hMenu !
   0 400000 hMenu @ 0 19D 2E2 CW_USEDEFAULT CW_USEDEFAULT 0CE0000
   TITLE 1+ wc 29 + 0 CreateWindowExA hMain !
   SW_SHOWNORMAL hMain @ ShowWindow DROP
-  CONTROLS  MESSAGES  0 BYE ;
+  CONTROLS  ARG OPEN-ARG  MESSAGES  0 BYE ;
 
 DECIMAL

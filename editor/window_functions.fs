@@ -2,11 +2,12 @@
 \ its library.
 
 LIBRARY: USER32
-API: CreateWindowExA     API: DefWindowProcA      API: DispatchMessageA
-API: EnableMenuItem      API: EnableWindow        API: FindWindowA
-API: GetMessageA         API: GetWindowTextA      API: IsDialogMessageA
-API: LoadCursorA         API: LoadMenuA           API: MessageBoxA
-API: PostQuitMessage     API: RegisterClassA      API: SendMessageA
+API: CreateWindowExA     API: DefWindowProcA      API: DestroyWindow
+API: DispatchMessageA    API: EnableMenuItem      API: EnableWindow
+API: FindWindowA         API: GetFocus            API: GetMessageA
+API: GetWindowTextA      API: IsDialogMessageA    API: LoadCursorA
+API: LoadMenuA           API: MessageBoxA         API: PostQuitMessage
+API: RegisterClassA      API: SendMessageA        API: SetFocus
 API: SetForegroundWindow API: SetWindowTextA      API: SetWindowLongA
 API: ShowWindow          API: TranslateMessage
 

@@ -5,9 +5,16 @@
 
 namespace tarn {
 
-// The file `name` in the folder that holds the running program; `name`
-// itself when that folder cannot be found.
-std::string besideSelf(const std::string& name);
+// The kinds of file that come with the program: the images it runs (the
+// editor that `tarn` with no image starts) and the window module.
+enum class Companion { image, module };
+
+// Where a companion file lies: beside the program itself (a build folder),
+// else in its place in an installed tree, found from the program's folder
+// (PREFIX/bin/tarn, PREFIX/share/tarn/IMAGE, PREFIX/lib/tarn/MODULE). When
+// neither holds it, the path beside the program, so that a failure names
+// that; `name` itself when the program's folder cannot be found.
+std::string companionPath(const std::string& name, Companion kind);
 
 // path made absolute, every link resolved; path itself when that fails
 // (the file is not there).

@@ -1,19 +1,11 @@
 #include "kernel32/console_input.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstring>
-
-#include "kernel32/terminal_mode.h"
+#include <cstdlib>
 
 namespace tarn {
 
 namespace {
-
-constexpr int kEscapeWaitMs = 30;
 
 void put16(std::array<uint8_t, 20>& b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v);
@@ -82,25 +74,7 @@ InputRecord InputRecord::mouse() {
   return r;
 }
 
-ConsoleInput::ConsoleInput(const std::string& path) {
-  if (path.empty()) return;
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  if (!isatty(fd)) {
-    ::close(fd);
-    return;
-  }
-  fd_ = fd;
-}
-
 ConsoleInput::ConsoleInput() : injectedOnly_(true) {}
-
-ConsoleInput::~ConsoleInput() {
-  if (fd_ >= 0) {
-    TerminalMode::restore();
-    ::close(fd_);
-  }
-}
 
 void ConsoleInput::decode(const std::string& bytes) {
   auto press = [&](uint8_t ch, KeyName k) {
@@ -157,31 +131,8 @@ void ConsoleInput::flushEscape() {
   decode(rest);
 }
 
-bool ConsoleInput::fill(int timeoutMs) {
-  if (fd_ < 0) return false;
-  TerminalMode::enterRaw(fd_);
-  pollfd p{fd_, POLLIN, 0};
-  int wait = escape_.empty() ? timeoutMs : kEscapeWaitMs;
-  int ready = poll(&p, 1, wait);
-  if (ready == 0) {
-    flushEscape();
-    return true;
-  }
-  if (ready < 0) return true;  // interrupted: try again
-  char buf[256];
-  ssize_t n = ::read(fd_, buf, sizeof buf);
-  if (n <= 0) return false;
-  decode(std::string(buf, static_cast<size_t>(n)));
-  return true;
-}
-
 size_t ConsoleInput::pending() {
-  if (fd_ >= 0) {
-    pollfd p{fd_, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      if (!fill(0)) break;
-    }
-  }
+  decodeWaiting();
   return queue_.size();
 }
 

@@ -3,7 +3,9 @@
 // Bytes typed on the terminal (raw mode) and its escape sequences become key
 // events: a key with a character carries it; a key without one (function and
 // cursor keys) carries its scan code and character 0. Records are queued as
-// they are decoded; reads wait for one, peeks and counts never wait.
+// they are decoded; reads wait for one, peeks and counts never wait. The
+// decoding is the same everywhere; opening the terminal, waiting for it and
+// reading it are the system's (kernel32/console_input_posix.cpp).
 #pragma once
 
 #include <array>
@@ -48,7 +50,11 @@ class ConsoleInput {
   void decode(const std::string& bytes);
 
  private:
+  // Waits up to timeoutMs (-1: without end) for the terminal's bytes and
+  // decodes them; false when the terminal is gone.
   bool fill(int timeoutMs);
+  // Decodes what the terminal has sent already, without waiting.
+  void decodeWaiting();
   void flushEscape();
 
   int fd_ = -1;

@@ -1,17 +1,12 @@
 #include "kernel32/kernel32.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
-#include <vector>
+#include <optional>
+#include <string_view>
 
+#include "kernel32/system_file.h"
 #include "win32/constants.h"
 #include "win32/errors.h"
 #include "vm/image_layout.h"
@@ -22,8 +17,22 @@ using namespace win32;
 
 namespace {
 
-bool sameName(const std::string& a, const char* b) {
-  return strcasecmp(a.c_str(), b) == 0;
+// Device names are the same in any case.
+bool sameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+// OpenFile's OF_READ (0), OF_WRITE (1) and OF_READWRITE (2) as CreateFileA's
+// access; a file OpenFile makes anew is open for reading too.
+uint32_t openFileAccess(uint32_t style, bool create) {
+  using system_file::kGenericRead, system_file::kGenericWrite;
+  switch (style & 3) {
+    case 0: return create ? kGenericRead | kGenericWrite : kGenericRead;
+    case 1: return kGenericWrite;
+    default: return kGenericRead | kGenericWrite;
+  }
 }
 
 }  // namespace
@@ -32,16 +41,9 @@ Kernel32::Kernel32(GuestMemory& memory, const HostLibraries& libraries, ProcessS
     : memory_(memory), libraries_(libraries), streams_(std::move(streams)) {
   const int fds[3] = {streams_.in, streams_.out, streams_.err};
   for (int i = 0; i < 3; ++i) {
-    struct stat st;
-    if (fds[i] < 0 || fstat(fds[i], &st) != 0) continue;
-    Kind kind = Kind::other;
-    if (S_ISREG(st.st_mode)) {
-      kind = Kind::file;
-    } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-      kind = Kind::pipe;
-    } else if (isatty(fds[i])) {
-      kind = Kind::terminal;
-    }
+    std::optional<Kind> found = system_file::kindOf(fds[i]);
+    if (!found) continue;
+    Kind kind = *found;
     stdHandles_[i] = add({fds[i], kind, false});
     if (i == 0) bufferIn_ = kind == Kind::file || kind == Kind::pipe;
     if (i == 1) bufferOut_ = kind != Kind::terminal;
@@ -56,7 +58,7 @@ Kernel32::~Kernel32() {
     handles_.erase(value);
   }
   for (auto& [value, h] : handles_) {
-    if (h.owned && h.fd >= 0) streams_.files.close(h.fd);
+    if (h.owned && h.fd >= 0) system_file::close(streams_.files, h.fd);
   }
 }
 
@@ -122,24 +124,13 @@ uint32_t Kernel32::openConsole() {
 
 uint32_t Kernel32::createFile(const std::string& name, uint32_t access, uint32_t disposition) {
   if (sameName(name, "CON") || sameName(name, "CONIN$")) return openConsole();
-  constexpr uint32_t kRead = 0x80000000, kWrite = 0x40000000;
-  int flags = O_CLOEXEC;
-  bool r = access & kRead, w = access & kWrite;
-  flags |= r && w ? O_RDWR : w ? O_WRONLY : O_RDONLY;
-  switch (disposition) {
-    case 1: flags |= O_CREAT | O_EXCL; break;   // CREATE_NEW
-    case 2: flags |= O_CREAT | O_TRUNC; break;  // CREATE_ALWAYS
-    case 3: break;                              // OPEN_EXISTING
-    case 4: flags |= O_CREAT; break;            // OPEN_ALWAYS
-    case 5: flags |= O_TRUNC; break;            // TRUNCATE_EXISTING
-    default: lastError_ = ERROR_INVALID_PARAMETER; return INVALID_HANDLE_VALUE;
-  }
-  int fd = streams_.files.open(name.c_str(), flags, 0666);
-  if (fd < 0) {
-    lastError_ = fromErrno(errno, name);
+  if (disposition < system_file::kCreateNew || disposition > system_file::kTruncateExisting) {
+    lastError_ = ERROR_INVALID_PARAMETER;
     return INVALID_HANDLE_VALUE;
   }
-  lastError_ = ERROR_SUCCESS;
+  int fd = system_file::open(streams_.files, name, access,
+                             static_cast<system_file::Disposition>(disposition), lastError_);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
   return add({fd, Kind::file, true});
 }
 
@@ -149,30 +140,17 @@ uint32_t Kernel32::openFile(const std::string& name, addr_t ofstruct, uint32_t s
   uint8_t record[OFSTRUCT_BYTES] = {};
   record[0] = sizeof record;
   record[1] = 1;  // fixed disk
-  int flags = O_CLOEXEC;
-  switch (style & 3) {
-    case 0: flags |= (style & kCreate) ? O_RDWR : O_RDONLY; break;
-    case 1: flags |= O_WRONLY; break;
-    default: flags |= O_RDWR; break;
-  }
-  if (style & kCreate) flags |= O_CREAT | O_TRUNC;
-  int fd = streams_.files.open(name.c_str(), flags, 0666);
+  bool create = style & kCreate;
   uint32_t code = ERROR_SUCCESS;
-  if (fd < 0) {
-    code = fromErrno(errno, name);
-  } else {
-    struct stat st;
-    if (streams_.files.fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      streams_.files.close(fd);
-      fd = -1;
-      code = ERROR_ACCESS_DENIED;
-    }
+  int fd = system_file::open(streams_.files, name, openFileAccess(style, create),
+                             create ? system_file::kCreateAlways : system_file::kOpenExisting,
+                             code);
+  if (fd >= 0 && system_file::isFolder(streams_.files, fd)) {
+    system_file::close(streams_.files, fd);
+    fd = -1;
+    code = ERROR_ACCESS_DENIED;
   }
-  std::string full = name;
-  if (char* real = realpath(name.c_str(), nullptr)) {
-    full = real;
-    std::free(real);
-  }
+  std::string full = system_file::fullPath(name);
   std::memcpy(record + kPathField, full.c_str(), std::min<size_t>(full.size(), kPathMax - 1));
   record[2] = static_cast<uint8_t>(code);
   record[3] = static_cast<uint8_t>(code >> 8);
@@ -192,22 +170,16 @@ bool Kernel32::readFile(uint32_t handle, void* buffer, uint32_t count, uint32_t&
   if (bufferedIn(handle) && count > 0) {
     if (in_.available() == 0) {
       // About to wait for input that is not there yet: show the output first.
-      pollfd p{h->fd, POLLIN, 0};
-      if (h->kind != Kind::file && poll(&p, 1, 0) <= 0) flush();
-      if (in_.fill(h->fd) < 0) return fail(errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno));
+      if (h->kind != Kind::file && !system_file::inputWaiting(h->fd)) flush();
+      if (uint32_t code = system_file::readAhead(in_, h->fd)) return fail(code);
     }
     got = in_.take(buffer, count);
     return true;
   }
   if (h->kind != Kind::file) flush();
-  for (;;) {
-    ssize_t n = streams_.files.read(h->fd, buffer, count);
-    if (n >= 0) {
-      got = static_cast<uint32_t>(n);
-      return true;
-    }
-    if (errno != EINTR) return fail(errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno));
-  }
+  if (uint32_t code = system_file::read(streams_.files, h->fd, buffer, count, got))
+    return fail(code);
+  return true;
 }
 
 bool Kernel32::readFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& got) {
@@ -231,24 +203,14 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
     return true;
   }
   flush();
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  while (put < count) {
-    ssize_t n = streams_.files.write(h->fd, p + put, count - put);
-    if (n > 0) {
-      put += static_cast<uint32_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    // A descriptor not open for writing is the access-denied of Win32.
-    uint32_t code = n == 0 ? ERROR_DISK_FULL : errno == EBADF ? ERROR_ACCESS_DENIED : fromErrno(errno);
-    writeFailed(handle, code);
-    if (put > 0) {
-      lastError_ = code;
-      return true;  // a short write: the call worked, fewer bytes went out
-    }
-    return fail(code);
+  uint32_t code = system_file::write(streams_.files, h->fd, buffer, count, put);
+  if (!code) return true;
+  writeFailed(handle, code);
+  if (put > 0) {
+    lastError_ = code;
+    return true;  // a short write: the call worked, fewer bytes went out
   }
-  return true;
+  return fail(code);
 }
 
 bool Kernel32::writeFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t& put) {
@@ -276,10 +238,7 @@ uint32_t Kernel32::getFileSize(uint32_t handle, uint32_t* high) {
     lastError_ = ERROR_INVALID_FUNCTION;
     return 0xFFFFFFFF;
   }
-  uint64_t size = 0;
-  struct stat st;
-  if (h->kind == Kind::file && streams_.files.fstat(h->fd, &st) == 0)
-    size = static_cast<uint64_t>(st.st_size);
+  uint64_t size = h->kind == Kind::file ? system_file::size(streams_.files, h->fd) : 0;
   if (high) *high = static_cast<uint32_t>(size >> 32);
   lastError_ = ERROR_SUCCESS;
   return static_cast<uint32_t>(size);
@@ -308,19 +267,16 @@ uint32_t Kernel32::setFilePointer(uint32_t handle, uint32_t low, uint32_t* high,
     if (method == 1) distance -= in_.available();
     in_.discard();
   }
-  const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (method == 0 && distance < 0) {
     lastError_ = ERROR_NEGATIVE_SEEK;
     return 0xFFFFFFFF;
   }
-  off_t at = lseek(h->fd, static_cast<off_t>(distance), whence[method]);
-  if (at < 0) {
-    lastError_ = errno == EINVAL ? ERROR_NEGATIVE_SEEK
-                 : errno == ESPIPE ? ERROR_INVALID_FUNCTION
-                                   : fromErrno(errno);
+  uint64_t at = 0;
+  if (uint32_t code = system_file::seek(h->fd, distance, method, at)) {
+    lastError_ = code;
     return 0xFFFFFFFF;
   }
-  if (high) *high = static_cast<uint32_t>(static_cast<uint64_t>(at) >> 32);
+  if (high) *high = static_cast<uint32_t>(at >> 32);
   lastError_ = ERROR_SUCCESS;
   return static_cast<uint32_t>(at);
 }
@@ -329,8 +285,7 @@ bool Kernel32::setEndOfFile(uint32_t handle) {
   if (bufferedOut(handle)) flush();
   Handle* h = find(handle);
   if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
-  off_t at = lseek(h->fd, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(h->fd, at) != 0) return fail(fromErrno(errno));
+  if (uint32_t code = system_file::endHere(h->fd)) return fail(code);
   return true;
 }
 
@@ -349,7 +304,9 @@ bool Kernel32::closeHandle(uint32_t handle) {
     replacements_.erase(r);
     return err ? fail(fromErrno(err)) : true;
   }
-  if (h.owned && streams_.files.close(h.fd) != 0) return fail(fromErrno(errno));
+  if (h.owned) {
+    if (uint32_t code = system_file::close(streams_.files, h.fd)) return fail(code);
+  }
   return true;
 }
 
@@ -464,130 +421,5 @@ bool Kernel32::readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32
   if (got == 0) return fail(ERROR_BROKEN_PIPE);
   return true;
 }
-
-// ---- the exports ---------------------------------------------------------
-
-namespace {
-
-Kernel32& k32(LibraryHost& m) { return m.kernel32(); }
-
-void putCell(LibraryHost& m, addr_t at, uint32_t v) {
-  if (at) m.memory().write32(at, v);
-}
-
-uint32_t exitProcess(LibraryHost&, const Args& a) { throw ProcessExit{a[0]}; }
-
-uint32_t loadLibraryA(LibraryHost& m, const Args& a) {
-  uint32_t module = k32(m).loadLibrary(m.memory().cString(a[0], 4096));
-  const Library* lib = m.libraries().library(module);
-  if (lib && lib->onLoad) lib->onLoad(m);
-  return module;
-}
-
-uint32_t getProcAddress(LibraryHost& m, const Args& a) { return k32(m).getProcAddress(a[0], a[1]); }
-
-uint32_t getModuleFileNameA(LibraryHost& m, const Args& a) {
-  return k32(m).getModuleFileName(a[0], a[1], a[2]);
-}
-
-uint32_t getCommandLineA(LibraryHost& m, const Args&) { return k32(m).commandLine(); }
-
-// (dwFlags, lpSource, dwMessageId, dwLanguageId, lpBuffer, nSize, Arguments)
-uint32_t formatMessageA(LibraryHost& m, const Args& a) {
-  return k32(m).formatMessage(a[0], a[2], a[3], a[4], a[5]);
-}
-
-uint32_t getStdHandle(LibraryHost& m, const Args& a) { return k32(m).getStdHandle(a[0]); }
-
-uint32_t createFileA(LibraryHost& m, const Args& a) {
-  return k32(m).createFile(m.memory().cString(a[0], 4096), a[1], a[4]);
-}
-
-uint32_t openFile(LibraryHost& m, const Args& a) {
-  return k32(m).openFile(m.memory().cString(a[0], 4096), a[1], a[2]);
-}
-
-uint32_t readFile(LibraryHost& m, const Args& a) {
-  uint32_t got = 0;
-  bool ok = k32(m).readFile(a[0], a[1], a[2], got);
-  putCell(m, a[3], got);
-  return ok;
-}
-
-uint32_t writeFile(LibraryHost& m, const Args& a) {
-  uint32_t put = 0;
-  bool ok = k32(m).writeFile(a[0], a[1], a[2], put);
-  putCell(m, a[3], put);
-  return ok;
-}
-
-uint32_t getFileSize(LibraryHost& m, const Args& a) {
-  uint32_t high = 0;
-  uint32_t low = k32(m).getFileSize(a[0], &high);
-  if (!(low == 0xFFFFFFFF && k32(m).lastError())) putCell(m, a[1], high);
-  return low;
-}
-
-uint32_t setFilePointer(LibraryHost& m, const Args& a) {
-  if (!a[2]) return k32(m).setFilePointer(a[0], a[1], nullptr, a[3]);
-  uint32_t high = m.memory().read32(a[2]);
-  uint32_t low = k32(m).setFilePointer(a[0], a[1], &high, a[3]);
-  if (!(low == 0xFFFFFFFF && k32(m).lastError())) m.memory().write32(a[2], high);
-  return low;
-}
-
-uint32_t setEndOfFile(LibraryHost& m, const Args& a) { return k32(m).setEndOfFile(a[0]); }
-
-uint32_t closeHandle(LibraryHost& m, const Args& a) { return k32(m).closeHandle(a[0]); }
-
-uint32_t getLastError(LibraryHost& m, const Args&) { return k32(m).lastError(); }
-
-uint32_t getNumberOfConsoleInputEvents(LibraryHost& m, const Args& a) {
-  uint32_t n = 0;
-  bool ok = k32(m).consoleEvents(a[0], n);
-  if (ok) putCell(m, a[1], n);
-  return ok;
-}
-
-template <bool Peek>
-uint32_t consoleInput(LibraryHost& m, const Args& a) {
-  uint32_t n = std::min<uint32_t>(a[2], 64);
-  InputRecord records[64];
-  uint32_t got = 0;
-  bool ok = Peek ? k32(m).peekConsole(a[0], records, n, got)
-                 : k32(m).readConsole(a[0], records, n, got);
-  for (uint32_t i = 0; i < got; ++i)
-    m.memory().write(a[1] + i * InputRecord::kSize, records[i].bytes.data(), InputRecord::kSize);
-  putCell(m, a[3], got);
-  return ok;
-}
-
-constexpr Export kExports[] = {
-    {"ExitProcess", 1, exitProcess},
-    {"LoadLibraryA", 1, loadLibraryA},
-    {"GetProcAddress", 2, getProcAddress},
-    {"GetModuleFileNameA", 3, getModuleFileNameA},
-    {"GetCommandLineA", 0, getCommandLineA},
-    {"GetStdHandle", 1, getStdHandle},
-    {"CreateFileA", 7, createFileA},
-    {"OpenFile", 3, openFile},
-    {"ReadFile", 5, readFile},
-    {"WriteFile", 5, writeFile},
-    {"GetFileSize", 2, getFileSize},
-    {"SetFilePointer", 4, setFilePointer},
-    {"SetEndOfFile", 1, setEndOfFile},
-    {"CloseHandle", 1, closeHandle},
-    {"GetLastError", 0, getLastError},
-    {"GetNumberOfConsoleInputEvents", 2, getNumberOfConsoleInputEvents},
-    {"PeekConsoleInputA", 4, consoleInput<true>},
-    {"ReadConsoleInputA", 4, consoleInput<false>},
-    {"FormatMessageA", 7, formatMessageA},
-};
-
-constexpr Library kLibrary{"KERNEL32", kExports};
-
-}  // namespace
-
-const Library& Kernel32::library() { return kLibrary; }
 
 }  // namespace tarn

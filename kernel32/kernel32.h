@@ -1,9 +1,10 @@
-// KERNEL32 over POSIX: handles, files, the console, the command line,
-// library loading and process exit, with the Win32 meaning of every result.
+// KERNEL32: handles, files, the console, the command line, library loading
+// and process exit, with the Win32 meaning of every result.
 //
-// A handle is a small number naming an open descriptor (a disk file, a pipe,
-// the terminal) or the console input buffer. Failures set the last-error
-// code, mapped from errno, that GetLastError returns.
+// A handle is a small number naming an open file of the system (a disk
+// file, a pipe, the terminal) or the console input buffer. Failures set the
+// last-error code that GetLastError returns. What the system does for a
+// handle is kernel32/system_file.h; the export table is kernel32/exports.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "kernel32/posix_exit_signals.h"
 #include "kernel32/posix_file_calls.h"
 #include "kernel32/stream_buffers.h"
+#include "kernel32/system_file.h"
 #include "vm/guest_memory.h"
 
 namespace tarn {
@@ -26,7 +28,7 @@ struct ProcessStreams {
   int out = 1;
   int err = 2;
   // The terminal that "CON" opens as console input; empty: the process has none.
-  std::string console = "/dev/tty";
+  std::string console = system_file::consoleDevice();
   // Tests: a console input buffer fed by ConsoleInput::inject, used instead.
   std::shared_ptr<ConsoleInput> injectedConsole;
   // The system calls behind the file functions; tests put failing ones here.
@@ -109,7 +111,7 @@ class Kernel32 : public HeldOutput {
   static const Library& library();
 
  private:
-  enum class Kind { file, pipe, terminal, console, other };
+  using Kind = HandleKind;
   struct Handle {
     int fd;
     Kind kind;

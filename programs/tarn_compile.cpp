@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/extra_libraries.h"
+#include "host/window_libraries.h"
 #include "host/process.h"
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   options.streams.in = in;
   options.streams.out = transcript;
   options.streams.console.clear();
-  options.libraries = tarn::extraLibraries();
+  options.libraries = tarn::windowLibraries();
   int code;
   {
     tarn::Process process(std::move(options));

@@ -9,6 +9,10 @@ packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev)
 # The HEX tests and benchmark: gputils made the fixtures, srecord and
 # python3-intelhex read what the writer writes.
 packages+=(srecord python3-intelhex gputils)
+# The check of the install tree (scripts/check_install.sh) validates the
+# desktop entry and the man pages; xvfb-run gives the editor a display on a
+# machine without one.
+packages+=(desktop-file-utils groff xvfb xauth)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

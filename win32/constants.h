@@ -60,6 +60,7 @@ inline constexpr uint32_t BST_CHECKED = 1;
 inline constexpr uint32_t BST_INDETERMINATE = 2;
 
 // Edit messages.
+inline constexpr uint32_t EM_SETSEL = 0x00B1;
 inline constexpr uint32_t EM_SETREADONLY = 0x00CF;
 
 // Notification codes (the high half of WM_COMMAND's wParam).
@@ -210,7 +211,9 @@ inline constexpr uint32_t DC_PEN = 19;
 
 // System colours.
 inline constexpr uint32_t COLOR_WINDOW = 5;
+inline constexpr uint32_t COLOR_WINDOWFRAME = 6;
 inline constexpr uint32_t COLOR_WINDOWTEXT = 8;
+inline constexpr uint32_t COLOR_HIGHLIGHT = 13;
 inline constexpr uint32_t COLOR_BTNFACE = 15;
 inline constexpr uint32_t COLOR_GRAYTEXT = 17;
 
@@ -233,6 +236,11 @@ inline constexpr uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 inline constexpr uint32_t OF_READWRITE = 0x0002;
 inline constexpr uint32_t HFILE_ERROR = 0xFFFFFFFF;
 inline constexpr uint32_t OFSTRUCT_BYTES = 136;
+
+// GetStdHandle: the standard handles.
+inline constexpr int32_t STD_INPUT_HANDLE = -10;
+inline constexpr int32_t STD_OUTPUT_HANDLE = -11;
+inline constexpr int32_t STD_ERROR_HANDLE = -12;
 
 // FormatMessageA flags.
 inline constexpr uint32_t FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200;

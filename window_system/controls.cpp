@@ -3,6 +3,8 @@
 // delivers the input messages it dispatches to them.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <algorithm>
 
 #include "win32/constants.h"
 #include "window_system/gdi.h"
@@ -27,6 +29,14 @@ T* made(Args&&... args) {
 }
 
 uint32_t buttonType(uint32_t style) { return style & BS_TYPEMASK; }
+
+// A button's caption. Qt makes an "&" mnemonic a shortcut that clicks the
+// button before the program sees the key; here the key goes through the
+// message queue, and IsDialogMessageA acts on the mnemonic, as on Windows.
+void setCaption(QAbstractButton& button, const QString& caption) {
+  button.setText(caption);
+  button.setShortcut(QKeySequence());
+}
 
 }  // namespace
 
@@ -65,10 +75,11 @@ Window* WindowSystem::makeControl(WindowKind kind, const CreateArgs& a, const st
     } else {
       auto* push = made<PushButtonControl>(into);
       push->setFlat(a.style & BS_FLAT);
+      push->setDefault(type == BS_DEFPUSHBUTTON);
       button = push;
     }
     if (button) {
-      button->setText(caption);
+      setCaption(*button, caption);
       button->setFocusPolicy(Qt::ClickFocus);
       QObject::connect(button, &QAbstractButton::clicked, button,
                        [this, hwnd] { notifyParent(hwnd, BN_CLICKED); });
@@ -138,7 +149,7 @@ uint32_t WindowSystem::setControlText(uint32_t hwnd, const std::string& text) {
       e->setCursorPosition(0);
       edit = true;
     } else if (auto* b = dynamic_cast<QAbstractButton*>(q)) {
-      b->setText(t);
+      setCaption(*b, t);
     } else if (auto* g = dynamic_cast<QGroupBox*>(q)) {
       g->setTitle(t);
     } else if (auto* s = dynamic_cast<StaticControl*>(q)) {
@@ -279,6 +290,24 @@ uint32_t WindowSystem::controlProcedure(uint32_t hwnd, uint32_t message, uint32_
         if (auto* b = dynamic_cast<QAbstractButton*>(widget(hwnd))) b->click();
       });
       return 0;
+    case EM_SETSEL:
+      // From wParam to lParam, the caret at lParam; -1 as the end is the
+      // end of the text, -1 as the start removes the selection.
+      if (!edit) return 0;
+      withQt([&] {
+        auto* e = dynamic_cast<QLineEdit*>(widget(hwnd));
+        if (!e) return;
+        int length = static_cast<int>(e->text().size());
+        int from = static_cast<int32_t>(wParam), to = static_cast<int32_t>(lParam);
+        if (from < 0) {
+          e->deselect();
+          return;
+        }
+        if (to < 0 || to > length) to = length;
+        from = std::min(from, length);
+        e->setSelection(from, to - from);
+      });
+      return 1;
     case EM_SETREADONLY:
       if (!edit) return 0;
       w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);

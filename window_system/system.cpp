@@ -694,8 +694,7 @@ void WindowSystem::moveTabFocus(uint32_t dialog, bool back) {
   }
   auto eligible = [&](uint32_t h) {
     Window* w = window(h);
-    return w && (w->style & WS_TABSTOP) && !(w->style & WS_DISABLED) && w->widget &&
-           w->widget->isVisible() && w->widget->isEnabled();
+    return w && (w->style & WS_TABSTOP) && isActive(*w);
   };
   for (int step = 1; step <= n; ++step) {
     int i = ((at + (back ? -step : step)) % n + n) % n;
@@ -877,11 +876,70 @@ bool WindowSystem::dialogMessage(uint32_t dialog, const Message& m) {
     moveTabFocus(dialog, keys_.down(vk::SHIFT));
     return true;
   }
+  if (m.message == WM_KEYDOWN && (m.wParam == vk::RETURN || m.wParam == vk::ESCAPE)) {
+    dialogCommand(dialog, m.wParam == vk::ESCAPE);
+    return true;
+  }
   if ((m.message == WM_CHAR && m.wParam == '\t') || (m.message == WM_KEYUP && m.wParam == vk::TAB))
     return true;
+  // A mnemonic: Alt and the letter, or the letter alone while the focus is
+  // on no edit.
+  Window* focused = window(focusWithin(dialog));
+  bool letterGoesToEdit = focused && focused->kind == WindowKind::edit;
+  if (m.message == WM_SYSCHAR || (m.message == WM_CHAR && !letterGoesToEdit)) {
+    if (uint32_t button = mnemonicButton(dialog, static_cast<uint8_t>(m.wParam))) {
+      if (!isPushButton(*window(button))) setFocus(button);
+      send(button, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
   translate(m);
   dispatch(m);
   return true;
+}
+
+bool WindowSystem::isPushButton(const Window& w) {
+  uint32_t type = w.style & BS_TYPEMASK;
+  return w.kind == WindowKind::button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool WindowSystem::isActive(const Window& w) {
+  return !(w.style & WS_DISABLED) && w.widget && w.widget->isVisible() && w.widget->isEnabled();
+}
+
+// Return: the command of the push button that has the focus, else of the
+// default push button, else IDOK. Escape: IDCANCEL. Either goes to the
+// dialog as the button's click would, unless that button is disabled.
+void WindowSystem::dialogCommand(uint32_t dialog, bool escape) {
+  uint32_t target = 0;
+  uint32_t focused = focusWithin(dialog);
+  Window* f = window(focused);
+  if (!escape && f && f->parent == dialog && isPushButton(*f)) target = focused;
+  for (const auto& [h, w] : windows_) {
+    if (target || w->parent != dialog || w->destroying) continue;
+    bool isDefault = isPushButton(*w) && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    if (escape ? w->id == IDCANCEL : isDefault) target = h;
+  }
+  uint32_t id = target ? window(target)->id : escape ? IDCANCEL : IDOK;
+  if (target && !isActive(*window(target))) return;
+  send(dialog, WM_COMMAND, makeLong(id, BN_CLICKED), target);
+}
+
+// The first enabled, visible button of the dialog whose caption marks c
+// with "&" (case ignored; "&&" is a plain "&"), or 0.
+uint32_t WindowSystem::mnemonicButton(uint32_t dialog, uint8_t c) {
+  auto lower = [](unsigned char x) { return std::tolower(x); };
+  for (const auto& [h, w] : windows_) {
+    if (w->parent != dialog || w->destroying || w->kind != WindowKind::button) continue;
+    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX || !isActive(*w)) continue;
+    std::string caption = textOf(*w);
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] != '&' && lower(caption[i + 1]) == lower(c)) return h;
+      ++i;
+    }
+  }
+  return 0;
 }
 
 uint32_t WindowSystem::copyText(const std::string& text, uint32_t buffer, uint32_t max) {

@@ -129,6 +129,9 @@ class WindowSystem : public HostState {
   bool getMessage(Message& out, const MessageFilter& filter);
   bool translate(const Message& m);
   uint32_t dispatch(const Message& m);
+  // IsDialogMessageA: Tab and Shift+Tab, Return, Escape and the mnemonics
+  // of the buttons act on the dialog; other messages of it are translated
+  // and dispatched. False for a message of another window.
   bool dialogMessage(uint32_t dialog, const Message& m);
   uint32_t defWindowProc(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam);
   uint16_t keyState(uint32_t virtualKey) const { return keys_.get(virtualKey); }
@@ -193,6 +196,10 @@ class WindowSystem : public HostState {
   uint32_t setControlText(uint32_t hwnd, const std::string& text);
   std::string textOf(Window& w);
   void moveTabFocus(uint32_t dialog, bool back);
+  void dialogCommand(uint32_t dialog, bool escape);
+  uint32_t mnemonicButton(uint32_t dialog, uint8_t c);
+  static bool isPushButton(const Window& w);
+  static bool isActive(const Window& w);
   uint32_t focusWithin(uint32_t topLevel);
   void raise(uint32_t hwnd);
 

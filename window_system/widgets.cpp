@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <memory>
 
 #include "win32/constants.h"
@@ -44,6 +45,34 @@ void FrameWidget::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
   if (e->type() == QEvent::WindowStateChange && onStateChange) onStateChange();
   if (e->type() == QEvent::ActivationChange && onActivation) onActivation(isActiveWindow());
+}
+
+void drawFocusFrame(QAbstractButton& button, QStyle::SubElement where) {
+  if (!button.hasFocus()) return;
+  QStyleOptionButton o;
+  o.initFrom(&button);
+  o.text = button.text();
+  o.icon = button.icon();
+  o.iconSize = button.iconSize();
+  QRect frame = button.style()->subElementRect(where, &o, &button).intersected(button.rect());
+  QPainter p(&button);
+  p.setPen(QPen(systemColour(COLOR_WINDOWTEXT), 1, Qt::DotLine));
+  p.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void PushButtonControl::paintEvent(QPaintEvent* e) {
+  QPushButton::paintEvent(e);
+  drawFocusFrame(*this, QStyle::SE_PushButtonFocusRect);
+}
+
+void CheckBoxControl::paintEvent(QPaintEvent* e) {
+  QCheckBox::paintEvent(e);
+  drawFocusFrame(*this, QStyle::SE_CheckBoxFocusRect);
+}
+
+void RadioButtonControl::paintEvent(QPaintEvent* e) {
+  QRadioButton::paintEvent(e);
+  drawFocusFrame(*this, QStyle::SE_RadioButtonFocusRect);
 }
 
 QValidator::State EditValidator::validate(QString& input, int&) const {
@@ -95,8 +124,10 @@ void EditControl::applyColours() {
 void EditControl::paintEvent(QPaintEvent* e) {
   QLineEdit::paintEvent(e);
   if (border_) {
+    // The border shows the keyboard focus in the highlight colour, as
+    // Windows 10 draws a focused edit.
     QPainter p(this);
-    p.setPen(systemColour(6));  // COLOR_WINDOWFRAME
+    p.setPen(systemColour(hasFocus() ? COLOR_HIGHLIGHT : COLOR_WINDOWFRAME));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
   painted();
@@ -104,11 +135,13 @@ void EditControl::paintEvent(QPaintEvent* e) {
 
 void EditControl::focusInEvent(QFocusEvent* e) {
   QLineEdit::focusInEvent(e);
+  update();  // the border
   if (onFocus) onFocus(true);
 }
 
 void EditControl::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  update();
   if (onFocus) onFocus(false);
 }
 

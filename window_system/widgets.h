@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QValidator>
 #include <QWidget>
 #include <functional>
@@ -83,9 +84,18 @@ class FrameWidget : public QMainWindow {
   bool focusNextPrevChild(bool) override { return false; }
 };
 
+// The keyboard focus on a button, as Windows shows it: a dotted frame at
+// the style's focus rectangle, drawn by the control itself, since a Qt
+// style may draw none (Fusion draws it only after Qt's own Tab handling,
+// which the window system never uses).
+void drawFocusFrame(QAbstractButton& button, QStyle::SubElement where);
+
 class PushButtonControl : public QPushButton {
  public:
   explicit PushButtonControl(QWidget* parent) : QPushButton(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // BS_CHECKBOX and BS_3STATE keep their state when clicked; the AUTO kinds
@@ -98,6 +108,7 @@ class CheckBoxControl : public QCheckBox {
   void nextCheckState() override {
     if (automatic_) QCheckBox::nextCheckState();
   }
+  void paintEvent(QPaintEvent*) override;
 
  private:
   bool automatic_;
@@ -114,6 +125,7 @@ class RadioButtonControl : public QRadioButton {
   void nextCheckState() override {
     if (automatic_) QRadioButton::nextCheckState();
   }
+  void paintEvent(QPaintEvent*) override;
 
  private:
   bool automatic_;

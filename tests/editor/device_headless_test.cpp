@@ -13,6 +13,7 @@
 
 #include "tests/editor/device_harness.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/forth_run.h"
 
 namespace tarn::test::device {
@@ -122,41 +123,6 @@ TEST(Headless, OpenClosesTheEarlierFile) {
   EXPECT_NE(r.out.find("HEX-SAVE hFile ? HEX-SAVE\r\n0  Ok"), std::string::npos) << r.out;
   EXPECT_EQ(readAll(dir.file("a.hex")), a);
   EXPECT_EQ(readAll(dir.file("b.hex")), saved(b));
-}
-
-// A tmpfs of a few pages mounted on a folder while this lives, where the
-// process may mount one (root).
-class SmallTmpfs {
- public:
-  SmallTmpfs(const std::string& at, unsigned bytes) : at_(at) {
-    std::string size = "size=" + std::to_string(bytes);
-    mounted_ = mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
-    error_ = mounted_ ? 0 : errno;
-  }
-  ~SmallTmpfs() {
-    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-  }
-  SmallTmpfs(const SmallTmpfs&) = delete;
-  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-  bool mounted() const { return mounted_; }
-  int error() const { return error_; }  // why it is not mounted
-
- private:
-  std::string at_;
-  bool mounted_ = false;
-  int error_ = 0;
-};
-
-// Writes a file until the file system is full; false when it never fills.
-bool fill(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  char block[4096] = {};
-  bool full = false;
-  for (int i = 0; i < 1024 && !full; ++i)
-    full = write(fd, block, sizeof block) < 0 && errno == ENOSPC;
-  close(fd);
-  return full;
 }
 
 // How the save of the cycle script fails, and what HEX-SAVE then answers

@@ -13,10 +13,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "window_system/system.h"
+#include "window_system/widgets.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/forth_run.h"
 #include "tests/support/qt_dialogs.h"
@@ -28,28 +31,6 @@ namespace {
 constexpr uint32_t kTabStop = 0x10000, kDisabled = 0x8000000;
 
 }  // namespace
-
-std::string keyText(const uint8_t (&bytes)[32]) {
-  std::string s;
-  char pair[3];
-  for (int p = 0; p < 32; ++p) {
-    std::snprintf(pair, sizeof pair, "%02X", bytes[p ^ 3]);
-    s += pair;
-  }
-  return s;
-}
-
-bool fixtureSlotOn(int slot) { return slot == 0 || slot == 3 || slot == 7 || slot == 15; }
-
-uint8_t fixtureKey(int slot, int j) {
-  return fixtureSlotOn(slot) ? static_cast<uint8_t>((slot * 16 + j * 5 + 1) & 0xFF) : 0;
-}
-
-std::string fixtureKeyText(int slot) {
-  uint8_t bytes[32];
-  for (int j = 0; j < 32; ++j) bytes[j] = fixtureKey(slot, j);
-  return keyText(bytes);
-}
 
 std::string fixture(const std::string& name) { return fixturePath(name); }
 
@@ -75,10 +56,20 @@ PosixFileCalls ArmedFault::calls() const {
   return c;
 }
 
-Editor::Editor(PosixFileCalls files) : r_(buildDir() + "/tarn5100.exe", {}, std::move(files)) {}
+std::string questionText(const std::string& path) { return "Save the changes to\n" + path + " ?"; }
+
+Editor::Editor(PosixFileCalls files, std::vector<std::string> arguments)
+    : r_(buildDir() + "/tarn5100.exe", std::move(arguments), std::move(files)) {}
 
 int Editor::end() {
   r_.then([this] { r_.choose("&File", "&Exit"); });
+  return r_.run();
+}
+
+int Editor::endDiscarding() {
+  r_.then([this] { r_.choose("&File", "&Exit"); });
+  r_.until([this] { return question() != 0; });
+  r_.then([this] { r_.click(questionButton(kDiscardButton)); });  // and the program ends
   return r_.run();
 }
 
@@ -121,6 +112,37 @@ bool Editor::saveItemEnabled() {
 
 bool Editor::editing() { return enabled(save()) && saveItemEnabled(); }
 
+uint32_t Editor::question() {
+  for (uint32_t h : r_.windows().windows()) {
+    Window* w = r_.windows().window(h);
+    if (!w->parent && w->className == "Tarn-5100 question" && !w->destroying) return h;
+  }
+  return 0;
+}
+
+QWidget* Editor::questionFrame() { return question() ? r_.widget(question()) : nullptr; }
+
+// The question's controls, in creation order: the text, then the buttons.
+std::string Editor::questionShows() {
+  for (uint32_t h : r_.windows().windows()) {
+    Window* w = r_.windows().window(h);
+    if (w->parent != question() || !w->parent) continue;
+    if (auto* label = dynamic_cast<StaticControl*>(r_.widget(h)))
+      return label->text().toStdString();
+  }
+  return {};
+}
+
+QAbstractButton* Editor::questionButton(const std::string& caption) {
+  for (uint32_t h : r_.windows().windows()) {
+    Window* w = r_.windows().window(h);
+    if (w->parent != question() || !w->parent) continue;
+    auto* b = qobject_cast<QAbstractButton*>(r_.widget(h));
+    if (b && b->text().toStdString() == caption) return b;
+  }
+  return nullptr;
+}
+
 void Editor::ready() {
   r_.until([this] { return r_.main() && r_.control(35) && r_.widget(r_.control(35)); });
 }
@@ -151,6 +173,65 @@ void Editor::message(const std::string& text) {
   r_.until([] { return modal<QMessageBox>() == nullptr; });
 }
 
+void Editor::asked(const std::string& path) {
+  r_.until([this] {
+    QWidget* f = questionFrame();
+    QAbstractButton* save = questionButton(kSaveButton);
+    return f && f->isVisible() && QApplication::activeWindow() == f && save && save->hasFocus();
+  });
+  r_.then([this, path] {
+    EXPECT_EQ(questionShows(), questionText(path));
+    EXPECT_EQ(questionFrame()->windowTitle().toStdString(), "Tarn-5100 Key Editor");
+    for (const char* c : {kSaveButton, kDiscardButton, kCancelButton})
+      EXPECT_NE(questionButton(c), nullptr) << c;
+    EXPECT_FALSE(r_.frame()->isEnabled());  // the main window waits for the answer
+  });
+}
+
+void Editor::questionGone() {
+  r_.until([this] { return question() == 0 && r_.frame()->isEnabled(); });
+}
+
+// The bytes srec_cat reads from a HEX file between two addresses, as text;
+// empty when srec_cat refuses the file.
+std::string bytesAt(const std::string& path, uint32_t from, uint32_t to) {
+  TempDir dir;
+  std::string out = dir.file("out.bin");
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd,
+                "srec_cat '%s' -intel -crop 0x%X 0x%X -offset -0x%X -o '%s' -binary 2>&1",
+                path.c_str(), from, to, from, out.c_str());
+  if (std::system(cmd) != 0) return {};
+  std::string b = readAll(out), hex;
+  char h[3];
+  for (unsigned char c : b) {
+    std::snprintf(h, sizeof h, "%02X", c);
+    hex += h;
+  }
+  return hex;
+}
+
+bool srecAccepts(const std::string& path) {
+  return std::system(("srec_cat '" + path + "' -intel -o /dev/null -intel 2>/dev/null").c_str()) == 0;
+}
+
+// Replaces the text of a field by typing: click, select to the end, type.
+void retype(Editor& e, std::function<uint32_t()> field, const std::string& text) {
+  e.then([&e, field] { e.run().click(e.run().widget(field())); });
+  e.expect([&e, field] { return e.run().windows().focus() == field(); }, "the field focused");
+  e.then([&e] {
+    e.run().key(Qt::Key_Home);
+    e.run().key(Qt::Key_End, Qt::ShiftModifier);
+  });
+  e.expect([&e, field] { return e.edit(field())->selectedText() == e.edit(field())->text(); },
+           "the text selected");
+  e.then([&e, text] { e.run().type(text); });
+  std::string shown = text;  // the fields are upper case
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  e.expect([&e, field, shown] { return e.text(field()) == shown; }, "the typed text");
+  e.then([&e, field, shown] { EXPECT_EQ(e.text(field()), shown); });
+}
+
 void Editor::settle(int n) {
   auto left = std::make_shared<int>(n);
   r_.until([left] { return --*left <= 0; });
@@ -165,6 +246,15 @@ void Editor::expect(std::function<bool()> cond, const std::string& what, int rou
   auto left = std::make_shared<int>(rounds);
   r_.until([cond, left] { return cond() || --*left <= 0; });
   r_.then([cond, what] { EXPECT_TRUE(cond()) << what; });
+}
+
+std::string Editor::openCopy(TempDir& dir, const std::string& name) {
+  std::string path = dir.file("image.hex");
+  writeAll(path, readAll(fixture(name)));
+  ready();
+  open(path);
+  expect([this] { return editing(); }, "the editing state");
+  return path;
 }
 
 }  // namespace tarn::test

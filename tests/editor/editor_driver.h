@@ -9,22 +9,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel32/posix_file_calls.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/fixture_keys.h"
+#include "tests/support/forth_run.h"
 #include "tests/support/window_harness.h"
 
+class QAbstractButton;
 class QLineEdit;
 
 namespace tarn::test {
 
-// The key text of a slot: pair p shows key byte p XOR 3.
-std::string keyText(const uint8_t (&bytes)[32]);
-// Key byte j of slot s in the images of tests/editor/fixtures/hex: slots 0, 3, 7 and
-// 15 are on, with byte (16s + 5j + 1) & 0xFF; the others are 0.
-uint8_t fixtureKey(int slot, int j);
-std::string fixtureKeyText(int slot);
-bool fixtureSlotOn(int slot);
 std::string fixture(const std::string& name);  // a path in tests/editor/fixtures/hex
 std::string zeros();                           // 64 "0" characters
 
@@ -41,12 +38,23 @@ class ArmedFault {
   std::shared_ptr<bool> armed_ = std::make_shared<bool>(false);
 };
 
+// The buttons of the question before unsaved edits are lost, and the
+// text it shows for an image at `path`.
+inline constexpr const char* kSaveButton = "&Save";
+inline constexpr const char* kDiscardButton = "&Discard";
+inline constexpr const char* kCancelButton = "Cancel";
+std::string questionText(const std::string& path);
+
 class Editor {
  public:
-  explicit Editor(PosixFileCalls files = {});
+  // The editor with these file system calls and command-line arguments.
+  explicit Editor(PosixFileCalls files = {}, std::vector<std::string> arguments = {});
 
   WindowRun& run() { return r_; }
   int end();  // chooses File / Exit and runs the steps; the exit code
+  // Chooses File / Exit after edits, answers the question with Discard
+  // and runs the steps; the exit code.
+  int endDiscarding();
 
   // The controls in creation order.
   uint32_t check(int slot) { return r_.control(2 * slot); }
@@ -62,8 +70,18 @@ class Editor {
   bool saveItemEnabled();
   bool editing();  // the Save controls enabled
 
+  // The question: its window (0 while none is open), its frame, its text
+  // and a button by caption.
+  uint32_t question();
+  QWidget* questionFrame();
+  std::string questionShows();
+  QAbstractButton* questionButton(const std::string& caption);
+
   // Steps.
   void ready();  // the window and its 36 controls are there
+  // A copy of the fixture `name` in dir, opened after ready(), and the
+  // editing state reached; gives the copy's path.
+  std::string openCopy(TempDir& dir, const std::string& name);
   void chooseOpen();
   void answer(const std::string& path);  // types the path into the dialog
   void cancel();                         // Escape in the dialog
@@ -73,6 +91,11 @@ class Editor {
   }
   // Waits for a message box, expects its text and presses OK.
   void message(const std::string& text);
+  // Waits for the question, active with the focus on Save, and expects its
+  // text and its three buttons.
+  void asked(const std::string& path);
+  // Waits until the question has gone and the main window takes input.
+  void questionGone();
   // Waits for `n` rounds of the program waiting: time for a reaction that
   // must not come.
   void settle(int n = 50);
@@ -85,5 +108,15 @@ class Editor {
  private:
   WindowRun r_;
 };
+
+// The bytes srec_cat reads from a HEX file between two addresses, as
+// hexadecimal text; empty when srec_cat refuses the file. Whether it
+// accepts the file.
+std::string bytesAt(const std::string& path, uint32_t from, uint32_t to);
+bool srecAccepts(const std::string& path);
+
+// Steps that replace the text of a field by typing: click, select to the
+// end, type; then the field shows it in upper case.
+void retype(Editor& e, std::function<uint32_t()> field, const std::string& text);
 
 }  // namespace tarn::test

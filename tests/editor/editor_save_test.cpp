@@ -1,14 +1,16 @@
-// The Save command as a person uses it: an invalid field is named and
-// emptied and nothing is written; a valid image is written back into the
-// same file (both layouts), cutting off a longer old tail; a save that fails
-// at any step names the file and the reason, leaves the old file as it was
-// and editing goes on, so that Save can be tried again.
+// The Save command as a person uses it: an invalid field is named and keeps
+// its text and nothing is written; a valid image is written back into the
+// same file (both layouts), cutting off a longer old tail, and the editing
+// goes on; a save that fails at any step names the file and the reason,
+// leaves the old file as it was and editing goes on, so that Save can be
+// tried again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QLineEdit>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -17,49 +19,10 @@
 #include "tests/editor/editor_driver.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/qt_dialogs.h"
 
 namespace tarn::test {
 namespace {
-
-// The bytes srec_cat reads from a HEX file between two addresses, as text;
-// empty when srec_cat refuses the file.
-std::string bytesAt(const std::string& path, uint32_t from, uint32_t to) {
-  TempDir dir;
-  std::string out = dir.file("out.bin");
-  char cmd[1024];
-  std::snprintf(cmd, sizeof cmd,
-                "srec_cat '%s' -intel -crop 0x%X 0x%X -offset -0x%X -o '%s' -binary 2>&1",
-                path.c_str(), from, to, from, out.c_str());
-  if (std::system(cmd) != 0) return {};
-  std::string b = readAll(out), hex;
-  char h[3];
-  for (unsigned char c : b) {
-    std::snprintf(h, sizeof h, "%02X", c);
-    hex += h;
-  }
-  return hex;
-}
-
-bool srecAccepts(const std::string& path) {
-  return std::system(("srec_cat '" + path + "' -intel -o /dev/null -intel 2>/dev/null").c_str()) == 0;
-}
-
-// Replaces the text of a field by typing: click, select to the end, type.
-void retype(Editor& e, std::function<uint32_t()> field, const std::string& text) {
-  e.then([&e, field] { e.run().click(e.run().widget(field())); });
-  e.expect([&e, field] { return e.run().windows().focus() == field(); }, "the field focused");
-  e.then([&e] {
-    e.run().key(Qt::Key_Home);
-    e.run().key(Qt::Key_End, Qt::ShiftModifier);
-  });
-  e.expect([&e, field] { return e.edit(field())->selectedText() == e.edit(field())->text(); },
-           "the text selected");
-  e.then([&e, text] { e.run().type(text); });
-  std::string shown = text;  // the fields are upper case
-  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  e.expect([&e, field, shown] { return e.text(field()) == shown; }, "the typed text");
-  e.then([&e, field, shown] { EXPECT_EQ(e.text(field()), shown); });
-}
 
 std::string newKey7() {
   // Key bytes j * 3 + 0x20, typed with spaces between bytes and groups.
@@ -74,7 +37,7 @@ std::string spaced(const std::string& k) {
   return s;
 }
 
-TEST(EditorSave, FieldOf63DigitsIsNamedEmptiedAndNothingIsWritten) {
+TEST(EditorSave, FieldOf63DigitsIsNamedKeptAndNothingIsWritten) {
   TempDir dir;
   std::string path = dir.file("image.hex");
   std::string original = readAll(fixture("t5100-1840.hex"));
@@ -85,9 +48,9 @@ TEST(EditorSave, FieldOf63DigitsIsNamedEmptiedAndNothingIsWritten) {
   e.expect([&] { return e.editing(); }, "the editing state");
   retype(e, [&] { return e.key(0); }, fixtureKeyText(0).substr(1));
   e.then([&] { e.run().click(e.run().widget(e.save())); });
-  e.message("Incorrect UA or key !");
+  e.message("Incorrect UA or key !\nKey 0: 63 digits, 64 needed");
   e.then([&] {
-    EXPECT_EQ(e.text(e.key(0)), "");
+    EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0).substr(1));
     EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
     EXPECT_EQ(e.text(e.key(1)), zeros());
     EXPECT_EQ(e.text(e.ua()), "12345678");
@@ -97,11 +60,12 @@ TEST(EditorSave, FieldOf63DigitsIsNamedEmptiedAndNothingIsWritten) {
   // Corrected, with spaces between the bytes, and saved from the menu.
   retype(e, [&] { return e.key(0); }, spaced(fixtureKeyText(0)));
   e.then([&] { e.run().choose("&File", "&Save"); });
-  e.expect([&] { return !e.editing(); }, "the no-file state");
+  e.expect([&] { return readAll(path) != original; }, "the save");
   e.then([&] {
     EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0));  // shown without the spaces
-    EXPECT_FALSE(e.enabled(e.check(0)));
-    EXPECT_TRUE(e.readOnly(e.key(0)));
+    EXPECT_TRUE(e.editing());                        // and the editing goes on
+    EXPECT_TRUE(e.enabled(e.check(0)));
+    EXPECT_FALSE(e.readOnly(e.key(0)));
   });
   EXPECT_EQ(e.end(), 0);
   EXPECT_TRUE(srecAccepts(path));
@@ -142,8 +106,9 @@ TEST_P(EditorSaveLayout, WritesTheEditsBackAndCutsOffTheOldTail) {
   retype(e, [&] { return e.key(7); }, spaced(newKey7()));
   retype(e, [&] { return e.ua(); }, "abcdef01");
   e.then([&] { e.run().click(e.run().widget(e.save())); });
-  e.expect([&] { return !e.editing(); }, "the no-file state");
+  e.expect([&] { return readAll(path) != longer; }, "the save");
   e.then([&] {
+    EXPECT_TRUE(e.editing());
     EXPECT_EQ(e.text(e.ua()), "ABCDEF01");
     EXPECT_EQ(e.text(e.key(7)), newKey7());
   });
@@ -234,8 +199,10 @@ TEST(EditorSave, FailingWritesAreNamedAndEditingGoesOnUntilASaveSucceeds) {
     EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0));
   });
   e.then([&] { e.run().click(e.run().widget(e.save())); });
-  e.expect([&] { return !e.editing(); }, "the no-file state after the second Save");
+  e.expect([&] { return readAll(path) != readAll(fixture("t5100-classic.hex")); },
+           "the second Save");
   e.expectNoMessageBox();
+  e.then([&] { EXPECT_TRUE(e.editing()); });
   EXPECT_EQ(e.end(), 0);
   ASSERT_TRUE(srecAccepts(path));
   EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
@@ -301,8 +268,9 @@ TEST_P(EditorSaveFault, KeepsTheOldFileAndTheEditsAndASecondSaveWrites) {
     EXPECT_EQ(e.text(e.key(3)), fixtureKeyText(3));
   });
   e.then([&] { e.run().choose("&File", "&Save"); });
-  e.expect([&] { return !e.editing(); }, "the no-file state after the second Save");
+  e.expect([&] { return readAll(path) != old; }, "the second Save");
   e.expectNoMessageBox();
+  e.then([&] { EXPECT_TRUE(e.editing()); });
   EXPECT_EQ(e.end(), 0);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
   ASSERT_TRUE(srecAccepts(path));
@@ -314,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, EditorSaveFault, ::testing::ValuesIn(kSaveFaults
                          [](const auto& info) { return std::string(info.param.name); });
 
 // After a failed save nothing has been written over the file, so ending the
-// program or opening another file loses the edits but never the file.
+// program or opening another file, once the question is answered with
+// Discard, loses the edits but never the file.
 TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
   for (bool openOther : {false, true}) {
     SCOPED_TRACE(openOther ? "Open, then Exit" : "Exit");
@@ -327,10 +296,16 @@ TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
     Editor e(fault.calls());
     openAndFailASave(e, fault, path, "There is not enough space on the disk.");
     if (openOther) {
-      e.open(other);
+      e.then([&] { e.run().choose("&File", "&Open"); });
+      e.asked(path);
+      e.then([&] { e.run().click(e.questionButton(kDiscardButton)); });
+      e.until([] { return modal<QFileDialog>() != nullptr; });
+      e.answer(other);
       e.expect([&] { return e.editing() && e.text(e.ua()) == "12345678"; }, "the other file");
+      EXPECT_EQ(e.end(), 0);  // nothing changed in the other file: no question
+    } else {
+      EXPECT_EQ(e.endDiscarding(), 0);
     }
-    EXPECT_EQ(e.end(), 0);
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(readAll(other), readAll(fixture("t5100-1840.hex")));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"image.hex", "other.hex"}));

@@ -280,14 +280,104 @@ TEST(EditorOpenNamed, PathLongerThanTheDialogTakesIsTold) {
   e.open(fits);
   e.expect([&] { return e.editing(); }, "the editing state with 259 characters");
   e.then([&] { e.run().click(e.run().widget(e.save())); });
-  e.expect([&] { return !e.editing(); }, "the no-file state after Save");
+  e.expect([&] { return readAll(fits) != readAll(fixture("t5100-1840.hex")); }, "the Save");
   e.expectNoMessageBox();
+  e.then([&] { EXPECT_TRUE(e.editing()); });  // and the editing goes on
   EXPECT_EQ(e.end(), 0);
   EXPECT_EQ(readAll(longer), readAll(fixture("t5100-1840.hex")));
   std::string saved = readAll(fits);  // written by the save, in its own form
   ASSERT_GT(saved.size(), 13u);
   EXPECT_EQ(saved.substr(saved.size() - 13), "\r\n:00000001FF");
 }
+
+// A file named on the command line is opened at start as File > Open opens
+// the path chosen in its dialog: an image to edit, or the same messages
+// and the no-file state.
+struct Named {
+  const char* name;
+  std::string (*make)(const TempDir& dir);  // writes the file; its path
+  std::string (*message)(const std::string& path);  // empty: no message
+  bool editing;
+};
+
+void PrintTo(const Named& c, std::ostream* os) { *os << c.name; }
+
+std::string none(const std::string&) { return {}; }
+
+const Named kNamed[] = {
+    {"ImageInAFolderWithASpace",
+     [](const TempDir& dir) {
+       std::string folder = dir.file("with space");
+       mkdir(folder.c_str(), 0755);
+       writeAll(folder + "/image.hex", readAll(fixture("t5100-1840.hex")));
+       return folder + "/image.hex";
+     },
+     none, true},
+    {"FileOfAnotherDevice",
+     [](const TempDir& dir) {
+       writeAll(dir.file("other.hex"), record(0, 0, {0x01, 0x28}) + record(0, 1, {}));
+       return dir.file("other.hex");
+     },
+     [](const std::string&) { return std::string("It is not xxxx-5100 !\nno device signature"); },
+     false},
+    {"MissingFile", [](const TempDir& dir) { return dir.file("missing.hex"); },
+     [](const std::string& path) {
+       return "Cannot open " + path + " !\nThe system cannot find the file specified.";
+     },
+     false},
+    {"EmptyFile",
+     [](const TempDir& dir) {
+       writeAll(dir.file("empty.hex"), "");
+       return dir.file("empty.hex");
+     },
+     none, false},
+    {"PathLongerThanTheDialogTakes",
+     [](const TempDir& dir) {
+       std::string path = pathOfLength(dir, 260);
+       writeAll(path, readAll(fixture("t5100-1840.hex")));
+       return path;
+     },
+     [](const std::string&) {
+       return std::string(
+           "Cannot open the chosen file: its path is too long !\n"
+           "It has 260 characters; at most 259 can be opened.");
+     },
+     false},
+};
+
+class EditorCommandLine : public ::testing::TestWithParam<Named> {};
+
+TEST_P(EditorCommandLine, OpensTheFileAsOpenWould) {
+  TempDir dir;
+  const std::string path = GetParam().make(dir);
+  const std::string before = readAll(path);
+  Editor e({}, {path});
+  e.ready();
+  if (std::string text = GetParam().message(path); !text.empty()) {
+    e.message(text);
+  } else {
+    e.expectNoMessageBox();
+  }
+  e.expect([&] { return e.editing() == GetParam().editing; }, "the state after the start");
+  e.then([&] {
+    if (GetParam().editing) {
+      EXPECT_EQ(e.text(e.key(0)), fixtureKeyText(0));
+      EXPECT_EQ(e.text(e.ua()), "12345678");
+      EXPECT_TRUE(e.checked(3));
+      EXPECT_FALSE(e.readOnly(e.ua()));
+    } else {
+      EXPECT_EQ(e.text(e.key(0)), zeros());
+      EXPECT_EQ(e.text(e.ua()), "00000000");
+      EXPECT_TRUE(e.readOnly(e.ua()));
+      EXPECT_FALSE(e.enabled(e.save()));
+    }
+  });
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(readAll(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EditorCommandLine, ::testing::ValuesIn(kNamed),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each refused file is shown with the reader's reason on a second line.
 struct Refused {
@@ -358,12 +448,8 @@ void tab(Editor& e, bool back, std::function<uint32_t()> to, const std::string& 
 
 TEST(EditorEditing, UncheckingASlotClearsItsKeyAndTakesItOutOfTheTabOrder) {
   TempDir dir;
-  std::string path = dir.file("image.hex");
-  writeAll(path, readAll(fixture("t5100-1840.hex")));
   Editor e;
-  e.ready();
-  e.open(path);
-  e.expect([&] { return e.editing(); }, "the editing state");
+  std::string path = e.openCopy(dir, "t5100-1840.hex");
   e.then([&] { e.run().click(e.run().widget(e.check(3))); });
   e.expect([&] { return e.readOnly(e.key(3)); }, "key field 3 read-only");
   e.then([&] {
@@ -390,17 +476,13 @@ TEST(EditorEditing, UncheckingASlotClearsItsKeyAndTakesItOutOfTheTabOrder) {
     std::string k = e.text(e.key(3));
     EXPECT_EQ(k.find_first_of("abcdef"), std::string::npos) << k;
   });
-  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(e.endDiscarding(), 0);  // the clicks and the typing are edits
 }
 
 TEST(EditorEditing, TabGoesThroughEveryStopInCreationOrderAndShiftTabBack) {
   TempDir dir;
-  std::string path = dir.file("image.hex");
-  writeAll(path, readAll(fixture("t5100-classic.hex")));
   Editor e;
-  e.ready();
-  e.open(path);
-  e.expect([&] { return e.editing(); }, "the editing state");
+  std::string path = e.openCopy(dir, "t5100-classic.hex");
   // Every slot switched on, so every key field is a stop; the focus ends on
   // check box 15.
   for (int i = 0; i < 16; ++i) {
@@ -432,7 +514,7 @@ TEST(EditorEditing, TabGoesThroughEveryStopInCreationOrderAndShiftTabBack) {
     int c = stops[at].second;
     tab(e, true, [&e, c] { return e.run().control(c); }, stops[at].first);
   }
-  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(e.endDiscarding(), 0);  // the clicks are edits
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/extra_libraries.h"
+#include "host/window_libraries.h"
 #include "window_system/system.h"
 #include "tests/support/forth_run.h"
 #include "host/process.h"
@@ -52,7 +52,7 @@ WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, Posi
   ProcessOptions options;
   options.imagePath = std::move(image);
   options.arguments = std::move(arguments);
-  options.libraries = extraLibraries();
+  options.libraries = windowLibraries();
   options.streams.in = in_;
   options.streams.out = out_;
   options.streams.err = err_;

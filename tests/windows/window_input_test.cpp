@@ -216,6 +216,93 @@ TEST(WindowInput, SpaceClicksTheFocusedButton) {
   EXPECT_TRUE(r.logged(command(r, BN_CLICKED, 1, r.control(kCheck))));
 }
 
+// IsDialogMessageA given every message, as a dialog's loop does (the test
+// window's mode D): Escape is IDCANCEL; Return the focused push button, else
+// the default one (GO); a mnemonic, with Alt or alone while the focus is on
+// no edit, clicks its button, and a check box also takes the focus.
+constexpr uint32_t kExitItem = 18;  // ID_EXIT of the test program's menu
+
+struct DialogKey {
+  const char* name;
+  Control from;  // where the focus is
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  Control clicked;  // the command that comes; kGroup: IDCANCEL with no button
+};
+
+void PrintTo(const DialogKey& k, std::ostream* os) { *os << k.name; }
+
+const DialogKey kDialogKeys[] = {
+    {"EscapeIsCancel", kUA, Qt::Key_Escape, Qt::NoModifier, "\x1b", kGroup},
+    {"ReturnOnAButtonClicksIt", kGo, Qt::Key_Return, Qt::NoModifier, "\r", kGo},
+    {"ReturnInAnEditClicksTheDefaultButton", kUA, Qt::Key_Return, Qt::NoModifier, "\r", kGo},
+    {"AltAndTheMnemonic", kUA, Qt::Key_G, Qt::AltModifier, "g", kGo},
+    {"TheMnemonicAloneAwayFromAnEdit", kCheck, Qt::Key_G, Qt::NoModifier, "g", kGo},
+    {"AMnemonicOfACheckBox", kUA, Qt::Key_K, Qt::AltModifier, "k", kCheck},
+};
+
+class WindowDialogKeys : public ::testing::TestWithParam<DialogKey> {};
+
+// The commands of buttons and menu items in the log (notification code 0),
+// leaving out the notifications of the edits.
+std::vector<std::string> clicks(WindowRun& r) {
+  std::vector<std::string> out;
+  for (const std::string& l : r.log()) {
+    if (l.rfind("CMD ", 0) == 0 && std::stoul(l.substr(4), nullptr, 16) < 0x10000) out.push_back(l);
+  }
+  return out;
+}
+
+TEST_P(WindowDialogKeys, SendTheCommandOfTheirButton) {
+  const DialogKey& k = GetParam();
+  WindowRun r({"D"});
+  auto expected = [&] {
+    return k.clicked == kGroup ? command(r, BN_CLICKED, IDCANCEL, 0)
+           : k.clicked == kGo  ? command(r, BN_CLICKED, 22, r.control(kGo))
+                               : command(r, BN_CLICKED, 1, r.control(kCheck));
+  };
+  r.waitFor("READY");
+  r.then([&] { r.windows().setFocus(r.control(k.from)); });
+  r.until([&] { return r.windows().focus() == r.control(k.from); });
+  r.then([&] { r.key(k.key, k.modifiers, k.text); });
+  r.until([&] { return r.logged(expected()); });
+  r.then([&] {
+    if (k.clicked == kCheck) {
+      EXPECT_EQ(r.windows().focus(), r.control(kCheck));
+    }
+    r.choose("&File", "&Exit");
+  });
+  EXPECT_EQ(r.run(), 0);
+  std::vector<std::string> both{expected(), command(r, BN_CLICKED, kExitItem, 0)};
+  EXPECT_EQ(clicks(r), both);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowDialogKeys, ::testing::ValuesIn(kDialogKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A letter typed into an edit is text, not a mnemonic; the mnemonic of a
+// disabled button does nothing.
+TEST(WindowDialogKeys, NoMnemonicInAnEditOrOnADisabledButton) {
+  WindowRun r({"D"});
+  QLineEdit* ua = nullptr;
+  auto go = [&] { return command(r, BN_CLICKED, 22, r.control(kGo)); };
+  r.waitFor("READY");
+  r.then([&] {
+    ua = qobject_cast<QLineEdit*>(r.widget(r.control(kUA)));
+    r.windows().setFocus(r.control(kUA));
+  });
+  r.until([&] { return r.windows().focus() == r.control(kUA); });
+  r.then([&] { r.key(Qt::Key_G, Qt::NoModifier, "g"); });
+  r.until([&] { return ua->text().contains('G'); });
+  r.then([&] { r.key(Qt::Key_S, Qt::AltModifier, "s"); });  // SAVE is disabled
+  r.then([&] { r.key(Qt::Key_G, Qt::AltModifier, "g"); });  // then GO, to know Alt+S was seen
+  r.until([&] { return r.logged(go()); });
+  r.then([&] { r.choose("&File", "&Exit"); });
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(clicks(r), (std::vector<std::string>{go(), command(r, BN_CLICKED, kExitItem, 0)}));
+}
+
 }  // namespace
 }  // namespace tarn::test
 

@@ -2,9 +2,10 @@
 \ of its own class with the menu "T" from its resources, a check box, two
 \ edits, buttons, a group box and a label; it logs what it receives, one
 \ line per event, to standard output. The command line picks the mode:
-\ nothing, the test window; S, a window that waits to be raised and quits
-\ when it is; F, find that window, raise it, and end; N, a message loop
-\ with no window at all.
+\ nothing, the test window; D, the test window as a dialog, its loop giving
+\ every message to IsDialogMessageA; S, a window that waits to be raised and
+\ quits when it is; F, find that window, raise it, and end; N, a message
+\ loop with no window at all.
 
 DECIMAL
 
@@ -193,6 +194,12 @@ CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every messa
   REPEAT
   CR ." QUIT " msg 8 + @ U. ;
 
+: DPUMP ( -- )  \ a dialog's loop: every message to IsDialogMessageA first
+  BEGIN 0 0 0 msg GetMessageA WHILE
+    msg hMain @ IsDialogMessageA 0= IF msg TranslateMessage DROP msg DispatchMessageA DROP THEN
+  REPEAT
+  CR ." QUIT " msg 8 + @ U. ;
+
 : MENUS ( -- )
   " T" 1+ IMAGE LoadMenuA DUP hMenu ! CR ." MENU " 0= 0= U.
   " NOPE" 1+ IMAGE LoadMenuA CR ." NOMENU " U.
@@ -207,6 +214,18 @@ CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every messa
   CR ." CREATED " U. hWnd @ U.
   SW_SHOWNORMAL hMain @ ShowWindow DROP
   CONTROLS CR ." READY" PUMP ;
+
+: DIALOG ( -- )  \ the test window as a dialog: mnemonics on the check box, on
+  \ GO (the default push button) and on the disabled SAVE
+  CLASS MENUS
+  " Window test" 1+ " TarnTest" 1+ hMenu @ TOP hMain !
+  SW_SHOWNORMAL hMain @ ShowWindow DROP
+  CONTROLS
+  " &Key" 1+ hCheck @ SetWindowTextA DROP
+  " &Go" 1+ hGo @ SetWindowTextA DROP
+  " &Save" 1+ hSave @ SetWindowTextA DROP
+  GO-STYLE BS_DEFPUSHBUTTON OR GWL_STYLE hGo @ SetWindowLongA DROP
+  CR ." READY" DPUMP ;
 
 : SINGLE ( -- )  \ a window that quits once it was raised from its minimized state
   CLASS
@@ -232,5 +251,6 @@ CALL: WndProc ( lParam wParam msg hWnd -- r )  \ hWnd is stored from every messa
 : RUN ( -- )
   BIND-WINDOWS HEX CR ." START"
   MODE DUP 83 = IF DROP SINGLE ELSE DUP 78 = IF DROP PUMP
-  ELSE 70 = IF FIND ELSE WINDOW THEN THEN THEN
+  ELSE DUP 68 = IF DROP DIALOG
+  ELSE 70 = IF FIND ELSE WINDOW THEN THEN THEN THEN
   CR 0 BYE ;

@@ -1,9 +1,8 @@
-#include "host/extra_libraries.h"
-
-#include <dlfcn.h>
+#include "host/window_libraries.h"
 
 #include <string>
 
+#include "host/module_loader.h"
 #include "host/self_path.h"
 #include "vm/machine_fault.h"
 
@@ -12,9 +11,7 @@ namespace tarn {
 namespace {
 
 // The window libraries live in a module of their own (Qt comes with it), so
-// that a process that never opens a window never loads Qt. Until a program
-// loads one of them, each is a name without exports; LoadLibraryA loads the
-// module and puts the real library in its place.
+// that a process that never opens a window never loads Qt.
 using Find = const Library* (*)(const char*);
 
 [[noreturn]] void fail(LibraryHost& host, const std::string& why) {
@@ -24,11 +21,11 @@ using Find = const Library* (*)(const char*);
 
 template <const char* Name>
 void load(LibraryHost& host) {
-  constexpr const char* kModule = "libtarn_windows.so";
-  void* module = dlopen(kModule, RTLD_NOW | RTLD_NOLOAD);
-  if (!module) module = dlopen(besideSelf(kModule).c_str(), RTLD_NOW);
-  if (!module) fail(host, dlerror());
-  auto find = reinterpret_cast<Find>(dlsym(module, "tarnWindowLibrary"));
+  std::string why;
+  void* module =
+      loadModule(companionPath(moduleFileName("tarn_windows"), Companion::module), why);
+  if (!module) fail(host, why);
+  auto find = reinterpret_cast<Find>(findSymbol(module, "tarnWindowLibrary"));
   if (!find) fail(host, "no entry in the module");
   for (const char* name : {"USER32", "GDI32", "COMDLG32"}) {
     const Library* real = find(name);
@@ -49,6 +46,6 @@ constexpr Library kStubs[] = {
 
 }  // namespace
 
-std::vector<const Library*> extraLibraries() { return {&kStubs[0], &kStubs[1], &kStubs[2]}; }
+std::vector<const Library*> windowLibraries() { return {&kStubs[0], &kStubs[1], &kStubs[2]}; }
 
 }  // namespace tarn
