@@ -2,7 +2,11 @@
 """Times the start of the Tarn-5100 editor against a minimal Qt 6 Widgets
 program, and one Open and one Save of a full-size image.
 
-    editor_start_timer.py BUILD_DIR MINIMAL_PROGRAM [RUNS]
+    editor_start_timer.py BUILD_DIR MINIMAL_PROGRAM [RUNS] [--rows]
+
+With --rows only the start-up is timed and one line is printed, "editor
+LOOP_MS MINIMAL_MS" (the editor until its message loop runs, the minimal
+program until shown), for bench/run.sh's table.
 
 Start-up, both under QT_QPA_PLATFORM=offscreen, each run a fresh process
 (and for the editor a fresh runtime folder), killed once measured:
@@ -135,8 +139,10 @@ def open_save(tarn, core, path, runs):
 
 
 def main():
-    build, minimal = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    args = [a for a in sys.argv[1:] if a != "--rows"]
+    rows = len(args) < len(sys.argv) - 1
+    build, minimal = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 20
     tarn = os.path.join(build, "tarn")
     editor = os.path.join(build, "tarn5100.exe")
     core = os.path.join(build, "editor-core.exe")
@@ -150,6 +156,9 @@ def main():
         loop.append(l)
         second.append(e)
         shown.append(minimal_start(minimal))
+    if rows:
+        print(f"editor {median_ms(loop):.2f} {median_ms(shown):.2f}")
+        return
     print(f"Start-up under QT_QPA_PLATFORM=offscreen, medians of {runs} runs (ms):")
     print(f"  {'editor, window made':<34}{median_ms(made):8.1f}")
     print(f"  {'editor, message loop running':<34}{median_ms(loop):8.1f}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the benchmark programs on Tarn, gforth-fast, gforth-itc and pforth and
-# prints, per program, the best time of each system and Tarn's time divided
-# by each of the others'.
+# Runs the benchmark programs on Tarn, gforth-fast, gforth-itc and pforth,
+# and the device image's HEX cycle and the editor's start beside their own
+# peers (srec_cat, a minimal Qt window), and prints one table: per program
+# Tarn's time, each peer's time and Tarn's time divided by each peer's.
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -16,7 +17,7 @@ bench="$here/bench"
 build="${1:-${TARN_BUILD:-$here/build}}"
 runs="${BENCH_RUNS:-10}"
 warmup="${BENCH_WARMUP:-1}"
-programs=(sieve fib loops numbers compile)
+programs=(sieve fib loops numbers compile sort strings)
 compile_words=3000
 
 work="$(mktemp -d)"
@@ -25,12 +26,12 @@ trap 'rm -rf "$work"' EXIT
 # ---- what the benchmark needs --------------------------------------------
 "$here/scripts/setup.sh" gforth pforth hyperfine
 # Tarn built or brought up to date. When the whole build fails (a tree in
-# the middle of a change elsewhere), the two targets the benchmark runs are
+# the middle of a change elsewhere), the targets the benchmark runs are
 # built alone; when those fail too, nothing is timed.
 log="$work/build.log"
 if ! "$here/scripts/build.sh" "$build" > "$log" 2>&1; then
-  if [ -f "$build/build.ninja" ] && ninja -C "$build" tarn forth_image >> "$log" 2>&1; then
-    echo "run.sh: warning: the full build failed; tarn and forth.exe alone are up to date:" >&2
+  if [ -f "$build/build.ninja" ] && ninja -C "$build" tarn forth_image editor_core tarn5100 >> "$log" 2>&1; then
+    echo "run.sh: warning: the full build failed; the benchmark's targets alone are up to date:" >&2
     grep -m 3 -E 'error|Error' "$log" >&2 || true
   else
     cat "$log" >&2
@@ -96,6 +97,8 @@ expect_line() {
     loops) echo "36635141 " ;;
     numbers) echo "1416674 " ;;
     compile) echo "$compile_result " ;;
+    sort) echo "0 59934 " ;;
+    strings) echo "3559567 " ;;
   esac
 }
 expect_count() { if [ "$1" = sieve ]; then echo 1000; else echo 1; fi; }
@@ -123,14 +126,15 @@ for p in "${programs[@]}"; do
 done
 [ "$failed" = 0 ] || { echo "run.sh: wrong results; no times taken" >&2; exit 1; }
 echo "Results checked: sieve 1899 primes (x1000), fib(25) = 75025 (x40)," \
-  "loops 36635141, numbers 1416674, compile $compile_result; on all four systems."
+  "loops 36635141, numbers 1416674, compile $compile_result, sort 0 59934," \
+  "strings 3559567; on all four systems."
 
 # ---- times ----------------------------------------------------------------
 # The timed runs come in rounds of two runs per system, each round over all
 # programs, so that a change in the machine's load between rounds falls on
 # all four systems alike. The figure kept is the best of all rounds.
-# best SYSTEM PROGRAM: the shortest run, in seconds
-best() { awk -v s="$1" -v p="$2" '$1 == s && $2 == p && (b == "" || $3 < b) { b = $3 } END { print b }' "$work/times"; }
+# best SYSTEM PROGRAM: the shortest run, in milliseconds (hyperfine gives seconds)
+best() { awk -v s="$1" -v p="$2" '$1 == s && $2 == p && (b == "" || $3 < b) { b = $3 } END { print b * 1000 }' "$work/times"; }
 : > "$work/times"
 : > "$work/empty.fs"
 rounds=$(((runs + 1) / 2))
@@ -155,22 +159,35 @@ for ((r = 1; r <= rounds; r++)); do
   done
 done
 
-echo
-echo "Best of $((rounds * 2)) runs (ms), and Tarn's time divided by each other system's:"
-echo
-printf '%-9s %9s %12s %11s %9s   %10s %9s %9s\n' program tarn gforth-fast gforth-itc pforth \
-  "tarn/fast" "tarn/itc" "tarn/pf"
-for p in "${programs[@]}" start-up; do
-  t="$(best tarn "$p")" f="$(best gforth-fast "$p")" i="$(best gforth-itc "$p")" \
-    pf="$(best pforth "$p")"
-  awk -v p="$p" -v t="$t" -v f="$f" -v i="$i" -v pf="$pf" 'BEGIN {
-    printf "%-9s %9.1f %12.1f %11.1f %9.1f   %10.2f %9.2f %9.2f\n",
-      p, t * 1000, f * 1000, i * 1000, pf * 1000, t / f, t / i, t / pf }'
-done
-echo
-echo "start-up: the same systems on an empty source file."
+# The device image and the editor, each beside its own peer: medians of
+# $runs runs, from the scripts that also time them on their own. Their lines
+# are "ROW TARN_MS PEER_MS".
+echo "Timing the HEX cycle and the editor's start ..." >&2
+"$bench/hex_cycle.sh" "$build" "$runs" --rows > "$work/peers"
+"$bench/editor_start.sh" "$build" "$runs" --rows >> "$work/peers"
 
-# The device image: a full-size HEX image read, parsed and written back, in
-# each layout, beside srec_cat doing the same.
 echo
-"$here/bench/hex_cycle.sh" "$build"
+echo "Tarn's time and each peer's (ms), and Tarn's time divided by the peer's"
+echo "(below 1: Tarn is faster):"
+echo
+row() {
+  awk -v p="$1" -v t="$2" -v f="$3" -v i="$4" -v pf="$5" -v o="$6" '
+    function ms(x, w) { return x == "" ? sprintf("%" w "s", "-") : sprintf("%" w ".1f", x) }
+    function by(x, w) { return x == "" ? sprintf("%" w "s", "-") : sprintf("%" w ".2f", t / x) }
+    BEGIN { printf "%-12s %8.1f %s %s %s %s   %s %s %s %s\n", p, t, ms(f, 11), ms(i, 10),
+      ms(pf, 8), ms(o, 8), by(f, 9), by(i, 8), by(pf, 7), by(o, 10) }'
+}
+# ROW TARN GFORTH-FAST GFORTH-ITC PFORTH OTHER, in ms; "" for no such peer
+printf '%-12s %8s %11s %10s %8s %8s   %9s %8s %7s %10s\n' program tarn gforth-fast gforth-itc \
+  pforth other tarn/fast tarn/itc tarn/pf tarn/other
+for p in "${programs[@]}" start-up; do
+  row "$p" "$(best tarn "$p")" "$(best gforth-fast "$p")" "$(best gforth-itc "$p")" \
+    "$(best pforth "$p")" ""
+done
+while read -r p t o; do row "$p" "$t" "" "" "" "$o"; done < "$work/peers"
+echo
+echo "The Forth rows: best of $((rounds * 2)) runs; start-up: the same systems on an empty"
+echo "source file. The other rows: medians of $runs runs, against their own peer (other):"
+echo "hex-1840, hex-classic: a full-size HEX image opened and saved by editor-core.exe,"
+echo "against srec_cat reading and writing it; editor: the editor's start until its"
+echo "message loop runs, against a minimal Qt window (both offscreen)."

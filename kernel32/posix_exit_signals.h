@@ -30,8 +30,10 @@ class ExitSignals {
   ExitSignals& operator=(const ExitSignals&) = delete;
 
  private:
+#ifndef _WIN32
   static constexpr int kCount = 3;
   struct sigaction previous_[kCount];
+#endif
 };
 
 }  // namespace tarn

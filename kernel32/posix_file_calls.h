@@ -15,6 +15,12 @@
 
 namespace tarn {
 
+#ifdef _WIN32
+// Windows's C runtime has no owners of files; its table keeps the entry.
+using uid_t = int;
+using gid_t = int;
+#endif
+
 struct PosixFileCalls {
   // open(2) with its mode argument always given; also makes the temporary
   // files of a replacement (O_CREAT | O_EXCL).

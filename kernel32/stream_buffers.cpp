@@ -1,6 +1,8 @@
 #include "kernel32/stream_buffers.h"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +15,12 @@ namespace tarn {
 namespace {
 // The handler writes at most this much per ready pipe, so that no write of
 // its own can block.
+#ifdef _WIN32
+constexpr uint32_t kSignalPiece = 4096;
+#else
 constexpr uint32_t kSignalPiece = PIPE_BUF;
 constexpr int kSignalWaitMs = 1000;
+#endif
 }  // namespace
 
 OutputBuffer::OutputBuffer() : bytes_(std::make_unique<char[]>(kLimit)) {}
@@ -53,8 +59,10 @@ void OutputBuffer::writeOutFromSignal(int fd) const noexcept {
   uint32_t end = held_.load(std::memory_order_acquire);
   uint32_t at = taken_.load(std::memory_order_acquire);
   while (at < end) {
+#ifndef _WIN32  // (Windows: no poll of pipes; its console handler has a thread of its own)
     pollfd p{fd, POLLOUT, 0};
     if (::poll(&p, 1, kSignalWaitMs) <= 0 || !(p.revents & POLLOUT)) return;
+#endif
     ssize_t k = ::write(fd, bytes_.get() + at, std::min(end - at, kSignalPiece));
     if (k > 0) {
       at += static_cast<uint32_t>(k);

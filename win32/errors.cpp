@@ -81,7 +81,9 @@ uint32_t fromErrno(int err, const std::string& path) {
     case EEXIST: return ERROR_FILE_EXISTS;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case ENOSPC:
+#ifdef EDQUOT  // (Windows has no disk quotas in errno)
     case EDQUOT:
+#endif
     case EFBIG: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EPIPE: return ERROR_BROKEN_PIPE;

@@ -1,0 +1,91 @@
+// Replacing a file whole on Windows: the new content goes to a hidden,
+// uniquely named temporary file in the target's folder (".NAME.tarn-N"),
+// which is flushed to the disk and then moved over the target in one step
+// (MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
+// through the table's rename). A device (NUL, CON) is written directly; a
+// folder is refused.
+#include "kernel32/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include <windows.h>
+
+namespace tarn {
+
+namespace {
+
+// Where the name's folder ends: after its last '/' or '\', or 0.
+size_t folderEnd(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// A fresh temporary file beside target, open for writing: its descriptor,
+// or -1 with errno set.
+int createTemp(const PosixFileCalls& calls, const std::string& target, std::string& temp) {
+  size_t at = folderEnd(target);
+  std::string stem = target.substr(0, at) + "." + target.substr(at) + ".tarn-";
+  unsigned seed = GetCurrentProcessId() * 7919u + GetTickCount();
+  for (unsigned tries = 0; tries < 100; ++tries) {
+    temp = stem + std::to_string(seed + tries);
+    int fd = calls.open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL, 0666);
+    if (fd >= 0) {
+      SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_HIDDEN);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileReplacement& out) {
+  out = {};
+  if (name.empty()) return ENOENT;
+  if (folderEnd(name) == name.size()) return EISDIR;
+  struct stat st{};
+  bool exists = calls.lstat(name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  if (exists && !S_ISREG(st.st_mode)) {
+    int fd = calls.open(name.c_str(), _O_WRONLY, 0);
+    if (fd < 0) return errno;
+    out = {fd, {}, name};
+    return 0;
+  }
+  std::string temp;
+  int fd = createTemp(calls, name, temp);
+  if (fd < 0) return errno;
+  out = {fd, temp, name};
+  return 0;
+}
+
+int commitReplacement(const PosixFileCalls& calls, FileReplacement& r) {
+  int err = 0;
+  if (r.temp.empty()) {
+    if (calls.close(r.fd) != 0) err = errno;
+    r.fd = -1;
+    return err;
+  }
+  if (calls.fsync(r.fd) != 0) err = errno;
+  if (calls.close(r.fd) != 0 && !err) err = errno;
+  r.fd = -1;
+  if (!err) SetFileAttributesA(r.temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!err && calls.rename(r.temp.c_str(), r.target.c_str()) != 0) err = errno;
+  if (err) calls.unlink(r.temp.c_str());
+  return err;
+}
+
+int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r) {
+  int err = calls.close(r.fd) != 0 ? errno : 0;
+  r.fd = -1;
+  if (r.temp.empty()) return err;
+  calls.unlink(r.temp.c_str());
+  return 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,6 @@
+0 @ .
+-4 @ .
+1 0 !
+HEX 1 400000 ! DECIMAL
+NO-SUCH-WORD
+2 2 + . CR

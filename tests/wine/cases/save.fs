@@ -1,0 +1,3 @@
+: DOUBLED 2 * ;
+21 DOUBLED . CR
+SAVE saved.exe

@@ -1,0 +1,28 @@
+// The guest reservation on Windows: one VirtualAlloc reservation of the whole
+// span without access; the regions the loader maps are committed as they are
+// given access.
+#include "vm/guest_memory.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace tarn {
+
+uint8_t* GuestMemory::reserve(uint64_t bytes) {
+  void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+  if (!p) throw std::runtime_error("cannot reserve the guest address space");
+  return static_cast<uint8_t*>(p);
+}
+
+void GuestMemory::release(uint8_t* base, uint64_t) { VirtualFree(base, 0, MEM_RELEASE); }
+
+bool GuestMemory::setAccess(uint8_t* at, uint32_t bytes, Access access) {
+  DWORD protection = access == Access::readWrite ? PAGE_READWRITE : PAGE_READONLY;
+  // Committing pages that are committed already keeps their contents.
+  if (!VirtualAlloc(at, bytes, MEM_COMMIT, protection)) return false;
+  DWORD before;
+  return VirtualProtect(at, bytes, protection, &before) != 0;
+}
+
+}  // namespace tarn
