@@ -46,4 +46,10 @@ int commitReplacement(const PosixFileCalls& calls, FileReplacement& r);
 // the errno of closing a target written directly.
 int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r);
 
+// The platform's part of a commit (file_replacement_posix.cpp,
+// file_replacement_windows.cpp): what the temporary file needs before it is
+// moved over the target, and what makes the move durable after it.
+void beforePlacing(const FileReplacement& r);
+void afterPlacing(const PosixFileCalls& calls, const FileReplacement& r);
+
 }  // namespace tarn

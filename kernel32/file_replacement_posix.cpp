@@ -126,33 +126,10 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   return 0;
 }
 
-int commitReplacement(const PosixFileCalls& calls, FileReplacement& r) {
-  int err = 0;
-  if (r.temp.empty()) {
-    if (calls.close(r.fd) != 0) err = errno;
-    r.fd = -1;
-    return err;
-  }
-  if (calls.fsync(r.fd) != 0) err = errno;
-  if (calls.close(r.fd) != 0 && !err) err = errno;
-  r.fd = -1;
-  if (!err && calls.rename(r.temp.c_str(), r.target.c_str()) != 0) err = errno;
-  if (err) {
-    calls.unlink(r.temp.c_str());
-    return err;
-  }
-  // The new content is in place now; the folder's own fsync only makes the
-  // rename durable, and its failure cannot bring the old file back.
-  syncFolder(calls, folderOf(r.target));
-  return 0;
-}
+void beforePlacing(const FileReplacement&) {}
 
-int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r) {
-  int err = calls.close(r.fd) != 0 ? errno : 0;
-  r.fd = -1;
-  if (r.temp.empty()) return err;
-  calls.unlink(r.temp.c_str());
-  return 0;
+void afterPlacing(const PosixFileCalls& calls, const FileReplacement& r) {
+  syncFolder(calls, folderOf(r.target));
 }
 
 }  // namespace tarn

@@ -64,28 +64,13 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   return 0;
 }
 
-int commitReplacement(const PosixFileCalls& calls, FileReplacement& r) {
-  int err = 0;
-  if (r.temp.empty()) {
-    if (calls.close(r.fd) != 0) err = errno;
-    r.fd = -1;
-    return err;
-  }
-  if (calls.fsync(r.fd) != 0) err = errno;
-  if (calls.close(r.fd) != 0 && !err) err = errno;
-  r.fd = -1;
-  if (!err) SetFileAttributesA(r.temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!err && calls.rename(r.temp.c_str(), r.target.c_str()) != 0) err = errno;
-  if (err) calls.unlink(r.temp.c_str());
-  return err;
+// The temporary file was hidden while it was written; the file it becomes
+// is not.
+void beforePlacing(const FileReplacement& r) {
+  SetFileAttributesA(r.temp.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r) {
-  int err = calls.close(r.fd) != 0 ? errno : 0;
-  r.fd = -1;
-  if (r.temp.empty()) return err;
-  calls.unlink(r.temp.c_str());
-  return 0;
-}
+// MOVEFILE_WRITE_THROUGH has made the move durable already.
+void afterPlacing(const PosixFileCalls&, const FileReplacement&) {}
 
 }  // namespace tarn
