@@ -37,21 +37,21 @@ void PrintTo(const ExitSignal& c, std::ostream* os) { *os << c.name; }
 
 class EndedBy : public testing::TestWithParam<ExitSignal> {};
 
-// The script prints, makes a file to say it got there (no write of standard
-// output comes with that), and loops for ever.
+// The script prints, then runs a word that makes a file to say it got there
+// (no write of standard output comes with that; the line that runs it has
+// been echoed whole by then) and loops for ever.
 TEST_P(EndedBy, SignalKeepsThePrintedText) {
   TempDir dir;
   const std::string lines[] = {
       ".\" printed before the hang\" CR",
-      "\" " + dir.file("ready") + "\" 4097 FILE",
-      ": HANG BEGIN 0 UNTIL ; HANG",
+      ": HANG \" " + dir.file("ready") + "\" 4097 FILE BEGIN 0 UNTIL ; HANG",
   };
-  Process p({"--no-console", forthExe()}, {}, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+  Process p({"--no-console", forthExe()}, {}, lines[0] + "\n" + lines[1] + "\n");
   ASSERT_TRUE(waitForFile(dir.file("ready"))) << p.err();
   p.signal(GetParam().signal);
   EXPECT_EQ(p.wait(), 128 + GetParam().signal);
   EXPECT_EQ(p.out(), "\r\nTarn Forth 1.0\r\n" + lines[0] + "\r\nprinted before the hang\r\n Ok\r\n" +
-                         lines[1] + "\r\n Ok\r\n" + lines[2] + "\r\n");
+                         lines[1] + "\r\n");
   EXPECT_EQ(p.err(), "");
 }
 
