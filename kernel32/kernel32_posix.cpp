@@ -14,14 +14,9 @@
 
 namespace tarn::system_file {
 
+const int kOpenFlags = O_CLOEXEC;
+
 using namespace win32;
-
-namespace {
-
-// A descriptor not open for reading or writing is the access-denied of Win32.
-uint32_t transferError(int err) { return err == EBADF ? ERROR_ACCESS_DENIED : fromErrno(err); }
-
-}  // namespace
 
 std::string consoleDevice() { return "/dev/tty"; }
 
@@ -34,27 +29,6 @@ std::optional<HandleKind> kindOf(int file) {
   return HandleKind::other;
 }
 
-int open(const PosixFileCalls& calls, const std::string& name, uint32_t access,
-         Disposition disposition, uint32_t& code) {
-  bool r = access & kGenericRead, w = access & kGenericWrite;
-  int flags = O_CLOEXEC | (r && w ? O_RDWR : w ? O_WRONLY : O_RDONLY);
-  switch (disposition) {
-    case kCreateNew: flags |= O_CREAT | O_EXCL; break;
-    case kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
-    case kOpenExisting: break;
-    case kOpenAlways: flags |= O_CREAT; break;
-    case kTruncateExisting: flags |= O_TRUNC; break;
-  }
-  int fd = calls.open(name.c_str(), flags, 0666);
-  code = fd < 0 ? fromErrno(errno, name) : ERROR_SUCCESS;
-  return fd;
-}
-
-bool isFolder(const PosixFileCalls& calls, int file) {
-  struct stat st;
-  return calls.fstat(file, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string fullPath(const std::string& name) {
   std::string full = name;
   if (char* real = realpath(name.c_str(), nullptr)) {
@@ -64,45 +38,9 @@ std::string fullPath(const std::string& name) {
   return full;
 }
 
-uint32_t read(const PosixFileCalls& calls, int file, void* buffer, uint32_t count, uint32_t& got) {
-  for (;;) {
-    ssize_t n = calls.read(file, buffer, count);
-    if (n >= 0) {
-      got = static_cast<uint32_t>(n);
-      return ERROR_SUCCESS;
-    }
-    if (errno != EINTR) return transferError(errno);
-  }
-}
-
-uint32_t readAhead(ReadAhead& ahead, int file) {
-  return ahead.fill(file) < 0 ? transferError(errno) : ERROR_SUCCESS;
-}
-
 bool inputWaiting(int file) {
   pollfd p{file, POLLIN, 0};
   return poll(&p, 1, 0) > 0;
-}
-
-uint32_t write(const PosixFileCalls& calls, int file, const void* buffer, uint32_t count,
-               uint32_t& put) {
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  put = 0;
-  while (put < count) {
-    ssize_t n = calls.write(file, p + put, count - put);
-    if (n > 0) {
-      put += static_cast<uint32_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n == 0 ? ERROR_DISK_FULL : transferError(errno);
-  }
-  return ERROR_SUCCESS;
-}
-
-uint64_t size(const PosixFileCalls& calls, int file) {
-  struct stat st;
-  return calls.fstat(file, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 uint32_t seek(int file, int64_t distance, uint32_t method, uint64_t& at) {
@@ -121,10 +59,6 @@ uint32_t endHere(int file) {
   off_t at = lseek(file, 0, SEEK_CUR);
   if (at < 0 || ftruncate(file, at) != 0) return fromErrno(errno);
   return ERROR_SUCCESS;
-}
-
-uint32_t close(const PosixFileCalls& calls, int file) {
-  return calls.close(file) != 0 ? fromErrno(errno) : ERROR_SUCCESS;
 }
 
 }  // namespace tarn::system_file

@@ -19,11 +19,11 @@
 
 namespace tarn::system_file {
 
+const int kOpenFlags = 0;
+
 using namespace win32;
 
 namespace {
-
-uint32_t transferError(int err) { return err == EBADF ? ERROR_ACCESS_DENIED : fromErrno(err); }
 
 HANDLE systemHandle(int file) { return reinterpret_cast<HANDLE>(_get_osfhandle(file)); }
 
@@ -47,41 +47,9 @@ std::optional<HandleKind> kindOf(int file) {
   }
 }
 
-int open(const PosixFileCalls& calls, const std::string& name, uint32_t access,
-         Disposition disposition, uint32_t& code) {
-  bool r = access & kGenericRead, w = access & kGenericWrite;
-  int flags = r && w ? _O_RDWR : w ? _O_WRONLY : _O_RDONLY;
-  switch (disposition) {
-    case kCreateNew: flags |= _O_CREAT | _O_EXCL; break;
-    case kCreateAlways: flags |= _O_CREAT | _O_TRUNC; break;
-    case kOpenExisting: break;
-    case kOpenAlways: flags |= _O_CREAT; break;
-    case kTruncateExisting: flags |= _O_TRUNC; break;
-  }
-  int fd = calls.open(name.c_str(), flags, 0666);
-  code = fd < 0 ? fromErrno(errno, name) : ERROR_SUCCESS;
-  return fd;
-}
-
-bool isFolder(const PosixFileCalls& calls, int file) {
-  struct stat st;
-  return calls.fstat(file, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string fullPath(const std::string& name) {
   char full[MAX_PATH];
   return _fullpath(full, name.c_str(), sizeof full) ? std::string(full) : name;
-}
-
-uint32_t read(const PosixFileCalls& calls, int file, void* buffer, uint32_t count, uint32_t& got) {
-  ssize_t n = calls.read(file, buffer, count);
-  if (n < 0) return transferError(errno);
-  got = static_cast<uint32_t>(n);
-  return ERROR_SUCCESS;
-}
-
-uint32_t readAhead(ReadAhead& ahead, int file) {
-  return ahead.fill(file) < 0 ? transferError(errno) : ERROR_SUCCESS;
 }
 
 bool inputWaiting(int file) {
@@ -100,26 +68,6 @@ bool inputWaiting(int file) {
   }
 }
 
-uint32_t write(const PosixFileCalls& calls, int file, const void* buffer, uint32_t count,
-               uint32_t& put) {
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  put = 0;
-  while (put < count) {
-    ssize_t n = calls.write(file, p + put, count - put);
-    if (n > 0) {
-      put += static_cast<uint32_t>(n);
-      continue;
-    }
-    return n == 0 ? ERROR_DISK_FULL : transferError(errno);
-  }
-  return ERROR_SUCCESS;
-}
-
-uint64_t size(const PosixFileCalls& calls, int file) {
-  struct stat st;
-  return calls.fstat(file, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
-
 uint32_t seek(int file, int64_t distance, uint32_t method, uint64_t& at) {
   if (GetFileType(systemHandle(file)) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
   const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -134,10 +82,6 @@ uint32_t endHere(int file) {
   if (at < 0) return fromErrno(errno);
   if (int err = _chsize_s(file, at)) return fromErrno(err);
   return ERROR_SUCCESS;
-}
-
-uint32_t close(const PosixFileCalls& calls, int file) {
-  return calls.close(file) != 0 ? fromErrno(errno) : ERROR_SUCCESS;
 }
 
 }  // namespace tarn::system_file

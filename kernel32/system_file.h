@@ -25,6 +25,13 @@ enum class HandleKind { file, pipe, terminal, console, other };
 
 namespace system_file {
 
+// The system's own flags that every open adds (the POSIX close-on-exec; the
+// Windows table adds binary mode itself).
+extern const int kOpenFlags;
+// A failure of a read or write as a Win32 code: a descriptor not open for
+// that is the access-denied of Win32.
+uint32_t transferError(int err);
+
 // CreateFileA's access bits and dispositions, which open takes as they are.
 inline constexpr uint32_t kGenericRead = 0x80000000;
 inline constexpr uint32_t kGenericWrite = 0x40000000;
