@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "comdlg32/open_file_record.h"
 #include "win32/constants.h"
 #include "window_system/dialogs.h"
 #include "window_system/system.h"
@@ -13,13 +14,6 @@ using namespace win32;
 
 namespace {
 
-// OPENFILENAMEA fields (the record is 76 bytes, or 88 with the later ones).
-namespace ofn {
-constexpr uint32_t structSize = 0, owner = 4, filter = 12, filterIndex = 24, file = 28,
-                   maxFile = 32, fileTitle = 36, maxFileTitle = 40, initialDir = 44, title = 48,
-                   flags = 52, fileOffset = 56, fileExtension = 58;
-}  // namespace ofn
-
 constexpr uint32_t kMaxFilters = 64;
 constexpr uint32_t kMaxText = 0x8000;
 
@@ -28,12 +22,12 @@ uint32_t getOpenFileNameA(LibraryHost& m, const Args& a) {
   GuestMemory& mem = m.memory();
   uint32_t& error = w.dialogError();
   uint32_t at = a[0];
-  if (!mem.readable(at, 76)) {
+  if (!mem.readable(at, ofn::kSize)) {
     error = CDERR_INITIALIZATION;
     return 0;
   }
   uint32_t size = mem.read32(at + ofn::structSize);
-  if (size != 76 && size != 88) {
+  if (size != ofn::kSize && size != ofn::kLongSize) {
     error = CDERR_STRUCTSIZE;
     return 0;
   }

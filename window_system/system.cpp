@@ -16,6 +16,7 @@
 #include "window_system/text.h"
 #include "window_system/widgets.h"
 #include "vm/image_layout.h"
+#include "vm/guest_scratch.h"
 #include "vm/machine.h"
 
 namespace tarn {
@@ -48,24 +49,6 @@ QSize nonClientSize(uint32_t style, bool menu) {
   return {w, h};
 }
 
-// Room on the guest stack below the current stack pointer, for records
-// that messages point at (CREATESTRUCT), as Windows puts them on the stack.
-class GuestScratch {
- public:
-  GuestScratch(Machine& m, uint32_t bytes) : m_(m), saved_(m.registers().sp) {
-    address_ = (saved_ - bytes) & ~3u;
-    m_.registers().sp = address_;
-  }
-  ~GuestScratch() { m_.registers().sp = saved_; }
-  GuestScratch(const GuestScratch&) = delete;
-  GuestScratch& operator=(const GuestScratch&) = delete;
-  uint32_t address() const { return address_; }
-
- private:
-  Machine& m_;
-  uint32_t saved_;
-  uint32_t address_;
-};
 
 }  // namespace
 
