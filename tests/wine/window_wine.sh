@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Runs the windows of the Windows build under wine on a display of its own
+# (Xvfb), on the system's own USER32, GDI32 and COMDLG32, against the Linux
+# build:
+#
+# - the window libraries from a console program (window/bridge.fs on the
+#   editor's core image): its transcript, its exit code and its report on
+#   standard error the same as the Linux build's under Qt, for a process
+#   that a window procedure ends with BYE and one that faults inside it;
+# - the editor, `Tarn-5100.exe FILE`: the window "Tarn-5100 Key Editor"
+#   opens with FILE; a UA typed in and File > Save write the file byte for
+#   byte as tarn-keys set-ua does on Linux; File > Exit ends the process;
+#   with an edit not saved, File > Exit asks first, and Discard leaves the
+#   file as it was.
+#
+# The editor is driven by keys and mnemonics (wine's own dialogs take no
+# Return, and a first click after a modal window may be lost).
+#
+#   tests/wine/window_wine.sh [WINDOWS_BUILD [LINUX_BUILD]]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+win="$(cd "${1:-$root/build-windows}" && pwd)"
+linux="$(cd "${2:-$root/build}" && pwd)"
+fixtures="$root/tests/editor/fixtures/hex"
+title="Tarn-5100 Key Editor"
+
+# shellcheck source=tests/wine/wine_env.sh
+. "$here/wine_env.sh"
+work="$(mktemp -d)"
+cleanup() {
+  wine_end
+  rm -rf "$work"
+}
+trap cleanup EXIT
+wine_display "$work"
+wine_prefix "$work"
+
+failed=0
+report() {  # NAME WHY: WHY empty means the case passed
+  if [ -n "$2" ]; then
+    echo "FAIL $1: $2"
+    failed=1
+  else
+    echo "ok   $1"
+  fi
+}
+
+# ---- the window libraries from the console ----
+# Each case: its name, the last line after bridge.fs, the exit code.
+bridge_case() {
+  local name="$1" last="$2" code="$3" why="" linuxCode windowsCode
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  { cat "$here/window/bridge.fs"; echo "$last"; } >"$dir/in.fs"
+  set +e
+  QT_QPA_PLATFORM=offscreen "$linux/tarn" --no-console "$linux/editor-core.exe" \
+    <"$dir/in.fs" >"$dir/linux.out" 2>"$dir/linux.err"
+  linuxCode=$?
+  wine "$win/tarn.exe" --no-console "$win/editor-core.exe" \
+    <"$dir/in.fs" >"$dir/windows.out" 2>"$dir/windows.err"
+  windowsCode=$?
+  set -e
+  # Qt's own notes on standard error are not the program's.
+  grep '^tarn:' "$dir/linux.err" >"$dir/linux.report" || true
+  grep '^tarn:' "$dir/windows.err" >"$dir/windows.report" || true
+  if ! grep -q '^in the edit' "$dir/linux.out"; then
+    why="the Linux build did not get through the cases"
+  elif ! cmp -s "$dir/linux.out" "$dir/windows.out"; then
+    why="transcripts differ: $(diff "$dir/linux.out" "$dir/windows.out" | head -5 | tr '\n' ' ')"
+  elif ! cmp -s "$dir/linux.report" "$dir/windows.report"; then
+    why="reports differ: '$(cat "$dir/linux.report")' and '$(cat "$dir/windows.report")'"
+  elif [ "$linuxCode" != "$code" ] || [ "$windowsCode" != "$code" ]; then
+    why="exit codes: Linux $linuxCode, Windows $windowsCode, expected $code"
+  fi
+  report "$name" "$why"
+}
+bridge_case bridge_bye "0 0 32772 HWIN @ SendMessageA ." 7
+bridge_case bridge_fault "0 0 32771 HWIN @ SendMessageA ." 5
+if [ "$failed" = 0 ] && ! grep -qx 'tarn: Access violation at 00000000' "$work/bridge_fault/windows.report"; then
+  report bridge_fault_report "no report of the fault: $(cat "$work/bridge_fault/windows.err")"
+fi
+
+# ---- the editor ----
+if [ -f "$win/Tarn-5100.exe" ]; then
+  editor=("$win/Tarn-5100.exe")
+else
+  editor=("$win/tarn.exe" "$win/tarn5100.exe")
+fi
+
+# xdo ARGS...: xdotool, without its complaints about a display with no
+# window manager
+xdo() { xdotool "$@" 2>/dev/null; }
+
+# windows_titled TITLE: the ids of the shown windows of that title
+windows_titled() { xdo search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+
+# wait_windows N: until N windows carry the editor's title (at most 30 s)
+wait_windows() {
+  local tries
+  for tries in $(seq 300); do
+    [ "$(windows_titled "$title" | wc -l)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_end PID: the process's exit code, or 124 when it is still there after 20 s
+wait_end() {
+  local tries
+  for tries in $(seq 200); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$1" 2>/dev/null || true
+  return 124
+}
+
+# type_ua WINDOW UA: click into the UA field, replace its text
+type_ua() {
+  xdo mousemove --window "$1" 100 354 click 1
+  sleep 0.3
+  xdo key --delay 40 End shift+Home
+  xdo type --delay 40 "$2"
+  sleep 0.3
+}
+
+# menu WINDOW KEY: File > the item of that mnemonic
+menu() {
+  xdo key --window "$1" alt+f
+  sleep 0.4
+  xdo key "$2"
+  sleep 0.8
+}
+
+start_editor() {  # DIR FILE: starts the editor on FILE; sets pid and id
+  (cd "$1" && exec wine "${editor[@]}" "$2" >"$1/editor.out" 2>"$1/editor.err") &
+  pid=$!
+  id=""
+  if wait_windows 1; then id="$(windows_titled "$title" | head -1)"; fi
+}
+
+# Save, then Exit.
+dir="$work/editor_save"
+mkdir -p "$dir"
+cp "$fixtures/t5100-1840.hex" "$dir/image.hex"
+cp "$fixtures/t5100-1840.hex" "$dir/expected.hex"
+"$linux/tarn-keys" set-ua "$dir/expected.hex" 0000ABCD >/dev/null
+start_editor "$dir" image.hex
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  type_ua "$id" 0000ABCD
+  menu "$id" s
+  if cmp -s "$dir/image.hex" "$fixtures/t5100-1840.hex"; then
+    why="File > Save left the file as it was"
+  elif ! cmp -s "$dir/image.hex" "$dir/expected.hex"; then
+    why="the saved file differs from Linux's: $(cmp "$dir/image.hex" "$dir/expected.hex" 2>&1 || true)"
+  fi
+  menu "$id" e
+fi
+set +e
+wait_end "$pid"
+code=$?
+set -e
+[ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
+report editor_save "$why"
+
+# An edit not saved: Exit asks, Discard ends without writing.
+dir="$work/editor_discard"
+mkdir -p "$dir"
+cp "$fixtures/t5100-classic.hex" "$dir/image.hex"
+start_editor "$dir" image.hex
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  type_ua "$id" 12121212
+  menu "$id" e
+  if ! wait_windows 2; then
+    why="File > Exit with an edit asked nothing"
+  else
+    xdo key d
+  fi
+fi
+set +e
+wait_end "$pid"
+code=$?
+set -e
+if [ -z "$why" ]; then
+  if [ "$code" != 0 ]; then
+    why="Discard: exit code $code"
+  elif ! cmp -s "$dir/image.hex" "$fixtures/t5100-classic.hex"; then
+    why="Discard changed the file"
+  fi
+fi
+report editor_discard "$why"
+
+exit $failed
