@@ -10,7 +10,8 @@
 # - the editor, `Tarn-5100.exe FILE`: the window "Tarn-5100 Key Editor"
 #   opens with FILE; a UA typed in and File > Save write the file byte for
 #   byte as tarn-keys set-ua does on Linux; File > Exit ends the process;
-#   with an edit not saved, File > Exit asks first, and Discard leaves the
+#   a second editor started raises the first one's window and ends; with
+#   an edit not saved, File > Exit asks first, and Discard leaves the
 #   file as it was.
 #
 # The editor is driven by keys and mnemonics (wine's own dialogs take no
@@ -169,6 +170,37 @@ code=$?
 set -e
 [ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
 report editor_save "$why"
+
+# A second editor raises the first one's window and ends.
+dir="$work/editor_second"
+mkdir -p "$dir"
+cp "$fixtures/t5100-16f88.hex" "$dir/image.hex"
+start_editor "$dir" image.hex
+first="$pid"
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  (cd "$dir" && exec wine "${editor[@]}" >"$dir/second.out" 2>&1) &
+  second=$!
+  set +e
+  wait_end "$second"
+  code=$?
+  set -e
+  # Its exit code is SetForegroundWindow's result: 1, raised.
+  if [ "$code" != 1 ]; then
+    why="the second editor: exit code $code"
+  elif [ "$(windows_titled "$title" | wc -l)" != 1 ]; then
+    why="$(windows_titled "$title" | wc -l) windows \"$title\""
+  fi
+  menu "$id" e
+fi
+set +e
+wait_end "$first"
+code=$?
+set -e
+[ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
+report editor_second "$why"
 
 # An edit not saved: Exit asks, Discard ends without writing.
 dir="$work/editor_discard"
