@@ -3,8 +3,10 @@
 // The Forth part has already taken the file name (a counted string at HERE),
 // raised the generation counter and stored HERE and VOC-LINK in the boot
 // table. This part writes the headers and import area copied from the
-// running image's own file, with the eight shape fields set, then the memory
-// from the origin to HERE rounded up to 512 bytes.
+// running image's own file (from where the image begins in it: a program
+// that carries the image appended holds it behind its own code), with the
+// eight shape fields set, then the memory from the origin to HERE rounded up
+// to 512 bytes.
 //
 // The image goes to a new file that takes the place of the named one only
 // when all of it is written and on the disk (Kernel32::beginReplacement), so
@@ -55,8 +57,14 @@ bool Process::saveImage() {
   if (exe == win32::HFILE_ERROR) return failed();
   std::vector<uint8_t> zeros(padded - here, 0);
   memory().write(here, zeros.data(), static_cast<uint32_t>(zeros.size()));
+  uint64_t start = options_.imageSpan.offset;
+  uint32_t high = static_cast<uint32_t>(start >> 32);
+  bool there = start == 0 ||
+               (kernel32_.setFilePointer(exe, static_cast<uint32_t>(start), &high, 0) ==
+                    static_cast<uint32_t>(start) &&
+                high == static_cast<uint32_t>(start >> 32));
   uint32_t got = 0;
-  bool read = kernel32_.readFile(exe, padded, kHeaderTemplateBytes, got);
+  bool read = there && kernel32_.readFile(exe, padded, kHeaderTemplateBytes, got);
   kernel32_.closeHandle(exe);
   if (!read || got != kHeaderTemplateBytes) return failed();
 

@@ -12,7 +12,7 @@ namespace tarn {
 
 Process::Process(ProcessOptions options)
     : options_(std::move(options)),
-      machine_(*this, options_.imagePath),
+      machine_(*this, options_.imagePath, options_.imageSpan),
       libraries_(),
       kernel32_(machine_.memory(), libraries_, options_.streams) {
   libraries_.add(Kernel32::library());
@@ -25,6 +25,7 @@ void Process::report(const std::string& line) {
   kernel32_.flush();
   std::string text = "tarn: " + line + "\n";
   [[maybe_unused]] ssize_t n = ::write(kernel32_.errorStream(), text.data(), text.size());
+  if (options_.alsoReport) options_.alsoReport("tarn: " + line);
 }
 
 uint32_t Process::importModule(std::string_view library) { return libraries_.module(library); }

@@ -4,6 +4,7 @@
 // (win32/library.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +20,16 @@ namespace tarn {
 
 struct ProcessOptions {
   std::string imagePath;
+  // Where in that file the image lies: all of it, or the image a program
+  // carries appended to its own file (host/appended_image.h).
+  ImageSpan imageSpan;
   std::vector<std::string> arguments;
   ProcessStreams streams;
   // Libraries offered besides KERNEL32 (the window libraries, test libraries).
   std::vector<const Library*> libraries;
+  // Shows each line of report() ("tarn: ...") to the user as well, when the
+  // program has no console for its standard error (host/report_box.h).
+  std::function<void(const std::string&)> alsoReport;
 };
 
 class Process final : public HostPort, public LibraryHost {

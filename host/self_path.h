@@ -1,9 +1,13 @@
 // Paths the host works out about the running program and its image.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tarn {
+
+// The running program's own file; none when the system does not tell it.
+std::optional<std::string> programPath();
 
 // The kinds of file that come with the program: the images it runs (the
 // editor that `tarn` with no image starts) and the window module.

@@ -8,15 +8,20 @@
 
 namespace tarn {
 
+std::optional<std::string> programPath() {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return std::nullopt;
+  return std::string(self, static_cast<size_t>(n));
+}
+
 namespace {
 
 // The folder that holds the running program, with its trailing '/'.
 std::optional<std::string> selfFolder() {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return std::nullopt;
-  std::string path(self, static_cast<size_t>(n));
-  return path.substr(0, path.find_last_of('/') + 1);
+  auto path = programPath();
+  if (!path) return std::nullopt;
+  return path->substr(0, path->find_last_of('/') + 1);
 }
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

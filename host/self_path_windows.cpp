@@ -11,10 +11,7 @@
 
 namespace tarn {
 
-namespace {
-
-// The folder that holds the running program, with its trailing '\'.
-std::optional<std::string> selfFolder() {
+std::optional<std::string> programPath() {
   std::vector<wchar_t> wide(MAX_PATH);
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
@@ -31,7 +28,16 @@ std::optional<std::string> selfFolder() {
   std::string path(static_cast<size_t>(bytes), '\0');
   WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), path.data(), bytes,
                       nullptr, nullptr);
-  return path.substr(0, path.find_last_of("\\/") + 1);
+  return path;
+}
+
+namespace {
+
+// The folder that holds the running program, with its trailing '\'.
+std::optional<std::string> selfFolder() {
+  auto path = programPath();
+  if (!path) return std::nullopt;
+  return path->substr(0, path->find_last_of("\\/") + 1);
 }
 
 }  // namespace

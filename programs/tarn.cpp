@@ -7,15 +7,25 @@
 // or, installed, from PREFIX/share/tarn.
 // --no-console: the process gets no console input buffer ("CON" cannot be
 // opened), as when it runs without a terminal.
+//
+// A tarn that carries an image appended to its own file (host/appended_image.h)
+// runs that image instead and hands it every argument: it reads no option of
+// its own then. Built for a program without a console (TARN_NO_CONSOLE, the
+// Windows GUI subsystem), it shows its failures in a message box as well.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/appended_image.h"
 #include "host/window_libraries.h"
 #include "host/process.h"
 #include "host/self_path.h"
 #include "kernel32/posix_exit_signals.h"
+#ifdef TARN_NO_CONSOLE
+#include "host/report_box.h"
+#endif
 
 namespace {
 
@@ -27,15 +37,23 @@ constexpr char kHelp[] =
     "Runs a Tarn image: a 32-bit Forth system saved as a PE32 file. The\n"
     "arguments after IMAGE are the image's command line.\n"
     "\n"
+#ifdef _WIN32
+    "Images (beside tarn.exe):\n"
+#else
     "Images (beside tarn in a build folder, in PREFIX/share/tarn installed):\n"
+#endif
     "  forth.exe        the Forth system alone, interactive\n"
     "  tarn5100.exe     the Tarn-5100 device image editor, a window\n"
     "  editor-core.exe  the editor's core without a window, interactive: scripts\n"
     "                   that read, change and write device images\n"
     "  tarn-keys.exe    the batch tool for the UA and keys of device images,\n"
     "                   run as tarn-keys (tarn-keys --help)\n"
+#ifdef _WIN32
+    "With no IMAGE, tarn runs tarn5100.exe from the folder that holds tarn.\n"
+#else
     "With no IMAGE, tarn runs tarn5100.exe from the folder that holds tarn, or\n"
     "from PREFIX/share/tarn when installed.\n"
+#endif
     "\n"
     "Options:\n"
     "  --no-console  no console input buffer (\"CON\" cannot be opened), as with\n"
@@ -45,6 +63,17 @@ constexpr char kHelp[] =
     "  --help        this text\n"
     "  --version     the version, as: tarn " TARN_VERSION "\n"
     "\n"
+#ifdef _WIN32
+    // The console's control events end the process with the code the system
+    // gives a console program it ends (kernel32/exit_signals_windows.cpp).
+    "Exit codes:\n"
+    "  N           the image ended itself with that code (BYE N, ExitProcess)\n"
+    "  2           IMAGE is no Tarn image or cannot be read; an unknown option\n"
+    "  0xC0000005  a fatal machine fault\n"
+    "  0xC000013A  ended by Ctrl+C or Ctrl+Break, by closing the console, or at\n"
+    "              log-off or shut-down (STATUS_CONTROL_C_EXIT; cmd shows\n"
+    "              -1073741510), after what standard output held was written out\n"
+#else
     "Exit codes (the shell sees the low byte of each):\n"
     "  N      the image ended itself with that code (BYE N, ExitProcess)\n"
     "  2      IMAGE is no Tarn image or cannot be read; an unknown option\n"
@@ -52,12 +81,20 @@ constexpr char kHelp[] =
     "  1      the window libraries cannot start (no display, no Qt)\n"
     "  128+S  ended by signal S (SIGTERM, SIGINT, SIGHUP), after what standard\n"
     "         output held was written out\n"
+#endif
     "Each failure of tarn itself is one line \"tarn: ...\" on standard error.\n";
 
-}  // namespace
+// One line "tarn: ..." on standard error (and in a box without a console).
+void fail(const std::string& line) {
+  std::fprintf(stderr, "tarn: %s\n", line.c_str());
+#ifdef TARN_NO_CONSOLE
+  tarn::showReportBox("tarn: " + line);
+#endif
+}
 
-int main(int argc, char** argv) {
-  tarn::ProcessOptions options;
+// tarn's own options, then IMAGE and its arguments; returns the exit code
+// when the command ends here (--help, --version, an unknown option).
+std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& options) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--no-console") == 0) {
@@ -72,16 +109,43 @@ int main(int argc, char** argv) {
       std::printf("tarn %s\n", TARN_VERSION);
       return 0;
     } else {
-      std::fprintf(stderr, "tarn: unknown option %s\n", argv[i]);
+      fail(std::string("unknown option ") + argv[i]);
       return 2;
     }
   }
   options.imagePath =
       i < argc ? argv[i++] : tarn::companionPath("tarn5100.exe", tarn::Companion::image);
   for (; i < argc; ++i) options.arguments.push_back(argv[i]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tarn::ProcessOptions options;
+  auto program = tarn::programPath();
+  std::optional<tarn::ImageSpan> appended;
+  try {
+    if (program) appended = tarn::appended::find(*program);
+  } catch (const tarn::appended::DamagedTrailer& e) {
+    fail(*program + ": " + e.what());
+    return 2;
+  }
+  if (appended) {
+    // The image carried here gets every argument, tarn's options too.
+    options.imagePath = *program;
+    options.imageSpan = *appended;
+    options.arguments.assign(argv + 1, argv + argc);
+  } else if (auto code = takeCommandLine(argc, argv, options)) {
+    return *code;
+  }
   options.libraries = tarn::windowLibraries();
+#ifdef TARN_NO_CONSOLE
+  options.alsoReport = tarn::showReportBox;
+#endif
   tarn::Process process(std::move(options));
-  // SIGTERM, SIGINT and SIGHUP still write out what standard output holds.
+  // SIGTERM, SIGINT and SIGHUP (on Windows the console's control events)
+  // still write out what standard output holds.
   tarn::ExitSignals exitSignals(process.kernel32());
   return process.run();
 }

@@ -1,29 +1,51 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows tarn.exe (a console program, statically linked)
-# into build-windows/ beside the images of the Linux build, which it builds
-# first when build/forth.exe is missing.
+# Cross-builds Tarn for 64-bit Windows into build-windows/ (or WINDOWS_BUILD)
+# from the images of the Linux build in build/ (or LINUX_BUILD), which it
+# builds first when one of them is missing (cmake/windows_targets.cmake):
 #
-#   scripts/windows.sh          install what is missing, build
-#   scripts/windows.sh --test   build, then run tests/wine/run_wine.sh
+#   tarn.exe             the machine, a console program, statically linked
+#   Tarn-5100.exe        the editor as one program (no console window)
+#   Tarn-5100-setup.exe  the installer
+#   forth.exe editor-core.exe tarn5100.exe tarn-keys.exe, tarn-keys.cmd
+#
+#   scripts/windows.sh [--test] [WINDOWS_BUILD [LINUX_BUILD]]
+#
+# It installs the tools that are missing first. --test then runs the console
+# cases (tests/wine/run_wine.sh), the windows (tests/wine/window_wine.sh,
+# on a display of its own) and the installer's test
+# (tests/wine/install_test.sh) under wine.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-out="$here/build-windows"
-linux="$here/build"
+test=0
+if [ "${1:-}" = "--test" ]; then
+  test=1
+  shift
+fi
+out="${1:-$here/build-windows}"
+linux="${2:-$here/build}"
 
-needed=(g++-mingw-w64-x86-64-posix wine wine64)
+needed=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool nsis)
 if ! dpkg -s "${needed[@]}" >/dev/null 2>&1; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get install -y --no-install-recommends "${needed[@]}"
 fi
 
-[ -f "$linux/forth.exe" ] || "$here/scripts/build.sh" "$linux"
+for image in forth.exe editor-core.exe tarn5100.exe tarn-keys.exe; do
+  if [ ! -f "$linux/$image" ]; then
+    "$here/scripts/build.sh" "$linux"
+    break
+  fi
+done
 
-cmake -S "$here" -B "$out" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" >/dev/null
-ninja -C "$out" tarn
-cp "$linux/forth.exe" "$out/forth.exe"
+cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
+  -DTARN_IMAGES="$(cd "$linux" && pwd)" >/dev/null
+ninja -C "$out"
 
-if [ "${1:-}" = "--test" ]; then
-  "$here/tests/wine/run_wine.sh" "$out" "$linux"
+if [ "$test" = 1 ]; then
+  status=0
+  "$here/tests/wine/run_wine.sh" "$out" "$linux" || status=1
+  "$here/tests/wine/window_wine.sh" "$out" "$linux" || status=1
+  "$here/tests/wine/install_test.sh" "$out" "$linux" || status=1
+  exit $status
 fi

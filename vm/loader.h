@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace tarn {
 
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Where an image lies in its file: the whole file, or the stretch that a
+// program carries appended to its own file (host/appended_image.h).
+struct ImageSpan {
+  uint64_t offset = 0;
+  std::optional<uint64_t> length;  // none: up to the end of the file
 };
 
 struct LoadedImage {

@@ -22,8 +22,8 @@ constexpr int kMaxCallbackDepth = 4000;
 
 }  // namespace
 
-Machine::Machine(HostPort& host, std::string imagePath)
-    : host_(host), imagePath_(std::move(imagePath)) {
+Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span)
+    : host_(host), imagePath_(std::move(imagePath)), span_(span) {
   FaultTrap::install();
 }
 
@@ -56,11 +56,15 @@ void Machine::load() {
   std::vector<uint8_t> file;
   in.seekg(0, std::ios::end);
   auto size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxImageFile)
-    throw LoadError("not a Tarn image (file too large)");
-  in.seekg(0);
-  file.resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(file.data()), size);
+  if (size < 0) throw LoadError("cannot read the image file");
+  uint64_t end = static_cast<uint64_t>(size);
+  if (span_.offset > end || (span_.length && *span_.length > end - span_.offset))
+    throw LoadError("the file is truncated");
+  uint64_t length = span_.length.value_or(end - span_.offset);
+  if (length > kMaxImageFile) throw LoadError("not a Tarn image (file too large)");
+  in.seekg(static_cast<std::streamoff>(span_.offset));
+  file.resize(static_cast<size_t>(length));
+  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(length));
   if (!in) throw LoadError("cannot read the image file");
 
   LoadedImage image = loadImage(memory_, host_, file);

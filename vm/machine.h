@@ -7,6 +7,7 @@
 
 #include "vm/guest_memory.h"
 #include "vm/host_port.h"
+#include "vm/loader.h"
 #include "vm/machine_fault.h"
 
 namespace tarn {
@@ -22,8 +23,9 @@ struct Registers {
 
 class Machine {
  public:
-  // A machine for the image at imagePath, run for the host.
-  Machine(HostPort& host, std::string imagePath);
+  // A machine for the image at imagePath (in the span of that file), run
+  // for the host.
+  Machine(HostPort& host, std::string imagePath, ImageSpan span = {});
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -65,6 +67,7 @@ class Machine {
 
   HostPort& host_;
   std::string imagePath_;
+  ImageSpan span_;
   GuestMemory memory_;
   Registers regs_;
   uint16_t subsystem_ = 0;

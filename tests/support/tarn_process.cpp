@@ -16,9 +16,13 @@ using namespace std::chrono_literals;
 
 Process::Process(const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& env, const std::string& input)
+    : Process(Program{buildDir() + "/tarn"}, args, env, input) {}
+
+Process::Process(const Program& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env, const std::string& input)
     : out_(dir_.file("out")), err_(dir_.file("err")) {
   writeAll(dir_.file("in"), input);
-  std::vector<std::string> argv{buildDir() + "/tarn"};
+  std::vector<std::string> argv{program.path};
   argv.insert(argv.end(), args.begin(), args.end());
   std::map<std::string, std::string> all;
   for (char** e = environ; *e; ++e) {

@@ -1,5 +1,5 @@
-// build/tarn as a process of its own: its environment given, standard input
-// from a text, standard output and error in files.
+// build/tarn (or another program) as a process of its own: its environment
+// given, standard input from a text, standard output and error in files.
 #pragma once
 
 #include <sys/types.h>
@@ -13,12 +13,19 @@
 
 namespace tarn::test {
 
+// A program other than build/tarn to run as the process.
+struct Program {
+  std::string path;
+};
+
 class Process {
  public:
   // args follow the program's name; env entries replace the inherited ones,
   // an empty value removes one.
   Process(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
           const std::string& input = {});
+  Process(const Program& program, const std::vector<std::string>& args,
+          const std::map<std::string, std::string>& env, const std::string& input = {});
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

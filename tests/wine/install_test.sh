@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Installs Tarn-5100-setup.exe silently under wine in a fresh 64-bit prefix
+# and checks what it laid down and what runs from it, then uninstalls it:
+#
+#   default      /S alone installs into Program Files (64-bit) and registers
+#                the uninstaller; /S _?=DIR with the registered command
+#                removes it all again
+#   files        /S /D=DIR (a folder with a space) holds every file, each the
+#                same as the build's, and the Start-menu entry is there
+#   console      the installed tarn.exe on forth.exe: output as on Linux
+#   help         its --help tells how a Windows console program ends
+#   tarn-keys    the installed tarn-keys.cmd: output and exit code as the
+#                Linux build's tarn-keys
+#   carried      forth.exe appended to the installed tarn.exe: the image
+#                gets every argument (tarn's options too) and SAVE writes the
+#                image a plain run writes, as on Linux
+#   damaged      a damaged trailer: exit code 2 and one line "tarn: ..."
+#   uninstall    removes the files, the entry and the registration, keeps
+#                a file of the user's
+#
+# A program that wine cannot run as 64-bit exits 0 and prints nothing, so
+# output is always compared, and the Linux output must not be empty.
+#
+#   tests/wine/install_test.sh [WINDOWS_BUILD [LINUX_BUILD]]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+win="$(cd "${1:-$root/build-windows}" && pwd)"
+linux="$(cd "${2:-$root/build}" && pwd)"
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+wine wineboot -i >/dev/null 2>&1
+
+drive="$WINEPREFIX/drive_c"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarn-5100'
+menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarn-5100.lnk"
+files=(Tarn-5100.exe tarn.exe tarn-keys.cmd forth.exe editor-core.exe tarn5100.exe tarn-keys.exe)
+
+# batch LINE: runs LINE as cmd runs a line of a batch file. The installer
+# and the uninstaller read /D= and _?= from their command line as typed,
+# unquoted even with spaces, which wine's own quoting of arguments would
+# not leave them.
+batch() {
+  printf '@%s\r\n' "$1" >"$drive/install-test.cmd"
+  wine cmd /c 'C:\install-test.cmd'
+}
+
+failed=0
+report() {  # report NAME WHY: WHY empty is a pass
+  if [ -n "$2" ]; then
+    echo "FAIL $1: $2"
+    failed=1
+  else
+    echo "ok   $1"
+  fi
+}
+
+# The value of NAME under the uninstall key, as reg prints it; empty when none.
+registered() {
+  wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+# The first file of the install missing from, or differing in, FOLDER.
+different() {
+  for f in "${files[@]}"; do
+    if ! cmp -s "$win/$f" "$1/$f"; then
+      echo "$f"
+      return
+    fi
+  done
+}
+
+# ---- default: Program Files, the registration, the registered uninstaller
+
+wine "$win/Tarn-5100-setup.exe" /S
+programs="$drive/Program Files/Tarn-5100"
+why=""
+uninstall="$(registered UninstallString)"
+if [ -n "$(different "$programs")" ]; then
+  why="$(different "$programs") is not in Program Files\\Tarn-5100 as built"
+elif [ "$uninstall" != '"C:\Program Files\Tarn-5100\Uninstall.exe"' ]; then
+  why="UninstallString is <$uninstall>"
+elif [ "$(registered DisplayVersion)" = "" ] || [ "$(registered InstallLocation)" != 'C:\Program Files\Tarn-5100' ]; then
+  why="the registration lacks DisplayVersion or InstallLocation"
+else
+  batch '"C:\Program Files\Tarn-5100\Uninstall.exe" /S _?=C:\Program Files\Tarn-5100'
+  left="$(ls -A "$programs")"
+  if [ "$left" != "Uninstall.exe" ]; then
+    why="after uninstalling, Program Files\\Tarn-5100 holds: $left"
+  elif [ -n "$(registered UninstallString)" ]; then
+    why="the registration is still there"
+  fi
+fi
+report default "$why"
+
+# ---- files: a folder of the user's choice
+
+batch "\"$(winepath -w "$win/Tarn-5100-setup.exe")\" /S /D=C:\\Tarn test"
+dir="$drive/Tarn test"
+why=""
+if [ -n "$(different "$dir")" ]; then
+  why="$(different "$dir") is not in C:\\Tarn test as built"
+elif [ ! -s "$dir/Uninstall.exe" ]; then
+  why="no Uninstall.exe"
+elif [ ! -s "$menu" ]; then
+  why="no Start-menu entry"
+elif [ "$(registered InstallLocation)" != 'C:\Tarn test' ]; then
+  why="InstallLocation is <$(registered InstallLocation)>"
+fi
+report files "$why"
+
+# compare NAME CODE LINUX_OUT WINDOWS_OUT LINUX_CODE WINDOWS_CODE
+compare() {
+  local why=""
+  if [ ! -s "$3" ]; then
+    why="the Linux build printed nothing"
+  elif ! cmp -s "$3" "$4"; then
+    why="output differs: $(cmp "$3" "$4" 2>&1 || true)"
+  elif [ "$5" != "$2" ] || [ "$6" != "$2" ]; then
+    why="exit codes: Linux $5, Windows $6, expected $2"
+  fi
+  report "$1" "$why"
+}
+
+# ---- console: the installed machine and image
+
+in="$root/tests/wine/cases/arithmetic.fs"
+set +e
+"$linux/tarn" --no-console "$linux/forth.exe" <"$in" >"$work/console.linux"
+linuxCode=$?
+wine 'C:\Tarn test\tarn.exe' --no-console 'C:\Tarn test\forth.exe' <"$in" >"$work/console.windows"
+windowsCode=$?
+set -e
+compare console 0 "$work/console.linux" "$work/console.windows" $linuxCode $windowsCode
+
+# ---- help: the ways a Windows console program ends, not POSIX signals
+
+help="$(wine 'C:\Tarn test\tarn.exe' --help | tr -d '\r')"
+why=""
+if [[ "$help" != "usage: tarn [--no-console] [IMAGE [ARGS...]]"* ]]; then
+  why="no usage line: <${help:0:80}>"
+elif [[ "$help" != *"  0xC000013A  ended by Ctrl+C or Ctrl+Break, by closing the console, or at"* ]]; then
+  why="the help does not name the console's ending"
+elif [[ "$help" == *"128+S"* ]] || [[ "$help" == *"SIGTERM"* ]]; then
+  why="the help names POSIX signals"
+fi
+report help "$why"
+
+# ---- tarn-keys: the command beside the machine (no arguments: usage, code 2)
+
+keysCases=(
+  "0 --help"
+  "2"
+)
+for entry in "${keysCases[@]}"; do
+  read -r code args <<<"$entry"
+  set +e
+  # shellcheck disable=SC2086  # the arguments are words
+  "$linux/tarn-keys" $args </dev/null >"$work/keys.linux"
+  linuxCode=$?
+  # shellcheck disable=SC2086
+  (cd "$dir" && wine cmd /c tarn-keys.cmd $args </dev/null >"$work/keys.windows")
+  windowsCode=$?
+  set -e
+  compare "tarn-keys${args:+ $args}" "$code" "$work/keys.linux" "$work/keys.windows" \
+    $linuxCode $windowsCode
+done
+
+# ---- carried: forth.exe appended to the installed tarn.exe
+
+mkdir -p "$work/carried/linux" "$work/carried/windows"
+python3 "$root/scripts/append_image.py" "$dir/tarn.exe" "$dir/forth.exe" "$work/carried/forth-appended.exe"
+cat >"$work/carried.fs" <<'EOF'
+: SHOW  91 EMIT COUNT TYPE 93 EMIT CR ;
+CMD-LINE SHOW ARG SHOW ARG SHOW ARG SHOW
+: DOUBLED 2 * ;
+21 DOUBLED . CR
+SAVE saved.exe
+5 BYE
+EOF
+carriedArgs=(--help "two words" --no-console)
+set +e
+(cd "$work/carried/linux" &&
+  "$linux/tarn" "$linux/forth.exe" "${carriedArgs[@]}" <"$work/carried.fs" >../linux.out)
+linuxCode=$?
+(cd "$work/carried/windows" &&
+  wine ../forth-appended.exe "${carriedArgs[@]}" <"$work/carried.fs" >../windows.out)
+windowsCode=$?
+set -e
+if [ ! -s "$work/carried/linux/saved.exe" ]; then
+  report "carried SAVE" "the Linux build saved nothing"
+elif ! cmp -s "$work/carried/linux/saved.exe" "$work/carried/windows/saved.exe"; then
+  report "carried SAVE" "the saved images differ"
+else
+  report "carried SAVE" ""
+fi
+compare carried 5 "$work/carried/linux.out" "$work/carried/windows.out" $linuxCode $windowsCode
+
+# ---- damaged: the length in the trailer one too large
+
+damaged="$work/carried/damaged.exe"
+python3 - "$work/carried/forth-appended.exe" "$damaged" <<'EOF'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+length = struct.unpack_from("<Q", data, len(data) - 24)[0]
+struct.pack_into("<Q", data, len(data) - 24, length + 1)
+open(sys.argv[2], "wb").write(data)
+EOF
+set +e
+wine "$damaged" </dev/null >"$work/damaged.out" 2>"$work/damaged.err"
+code=$?
+set -e
+err="$(tr -d '\r' <"$work/damaged.err")"
+why=""
+if [ "$code" != 2 ]; then
+  why="exit code $code"
+elif [ -s "$work/damaged.out" ]; then
+  why="it printed on standard output"
+elif ! [[ "$err" =~ ^tarn:\ .*damaged\.exe:\ the\ trailer\ of\ the\ image\ appended\ to\ this\ program\ is\ damaged$ ]]; then
+  why="standard error: <$err>"
+fi
+report damaged "$why"
+
+# ---- uninstall: waits (_?=), leaves only itself and the user's file
+
+echo "mine" >"$dir/notes.txt"
+batch '"C:\Tarn test\Uninstall.exe" /S _?=C:\Tarn test'
+left="$(ls -A "$dir" | tr '\n' ' ')"
+why=""
+if [ "$left" != "Uninstall.exe notes.txt " ]; then
+  why="the folder holds: $left"
+elif [ -e "$menu" ]; then
+  why="the Start-menu entry is still there"
+elif [ -n "$(registered UninstallString)" ]; then
+  why="the registration is still there"
+fi
+report uninstall "$why"
+
+exit $failed
