@@ -28,14 +28,15 @@ root="$(cd "$here/../.." && pwd)"
 win="$(cd "${1:-$root/build-windows}" && pwd)"
 linux="$(cd "${2:-$root/build}" && pwd)"
 
+# shellcheck source=tests/wine/wine_env.sh
+. "$here/wine_env.sh"
 work="$(mktemp -d)"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  wine_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-wine wineboot -i >/dev/null 2>&1
+wine_prefix "$work"
 
 drive="$WINEPREFIX/drive_c"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarn-5100'
@@ -49,16 +50,6 @@ files=(Tarn-5100.exe tarn.exe tarn-keys.cmd forth.exe editor-core.exe tarn5100.e
 batch() {
   printf '@%s\r\n' "$1" >"$drive/install-test.cmd"
   wine cmd /c 'C:\install-test.cmd'
-}
-
-failed=0
-report() {  # report NAME WHY: WHY empty is a pass
-  if [ -n "$2" ]; then
-    echo "FAIL $1: $2"
-    failed=1
-  else
-    echo "ok   $1"
-  fi
 }
 
 # The value of NAME under the uninstall key, as reg prints it; empty when none.

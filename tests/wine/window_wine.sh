@@ -37,16 +37,6 @@ trap cleanup EXIT
 wine_display "$work"
 wine_prefix "$work"
 
-failed=0
-report() {  # NAME WHY: WHY empty means the case passed
-  if [ -n "$2" ]; then
-    echo "FAIL $1: $2"
-    failed=1
-  else
-    echo "ok   $1"
-  fi
-}
-
 # ---- the window libraries from the console ----
 # Each case: its name, the last line after bridge.fs, the exit code.
 bridge_case() {

@@ -4,6 +4,7 @@
 #   wine_prefix WORK        a new prefix WORK/prefix, booted (about 7 s)
 #   wine_display WORK       an Xvfb display of its own for the windows
 #   wine_end                ends the prefix's wine server and the display
+#   report NAME WHY         a case's line; failed is 1 once one has failed
 #
 # Wine tells nothing of its own (WINEDEBUG=-all) and loads no .NET or
 # HTML engine. A program that this wine cannot run as 64-bit exits 0
@@ -35,4 +36,16 @@ wine_display() {
 wine_end() {
   wineserver -k 2>/dev/null || true
   [ -n "${WINE_XVFB:-}" ] && kill "$WINE_XVFB" 2>/dev/null || true
+}
+
+# report NAME WHY: one line per case, "ok   NAME" when WHY is empty, else
+# "FAIL NAME: WHY", which sets failed to 1 (the script's exit code).
+failed=0
+report() {
+  if [ -n "$2" ]; then
+    echo "FAIL $1: $2"
+    failed=1
+  else
+    echo "ok   $1"
+  fi
 }
