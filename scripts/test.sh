@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build and its install
-# tree, then a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# tree, the Windows build under wine (scripts/windows.sh --test), then a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -9,6 +10,8 @@ jobs="$(nproc)"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # The install tree, run with the build folder moved away.
 "$here/scripts/check_install.sh" "$here/build"
+# The Windows build from the same images, its tests under wine.
+"$here/scripts/windows.sh" --test "$here/build-windows" "$here/build"
 "$here/scripts/build.sh" "$here/build-sanitize" -DTARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
