@@ -1,5 +1,5 @@
-\ The Intel HEX writer: the device image back into the open file, a write
-\ call for each record.
+\ The Intel HEX writer: the device image back into the open file, the
+\ records gathered into writes of up to 4 KB.
 
 HEX  \ numbers from here on are hexadecimal
 
@@ -15,19 +15,37 @@ KERNEL32: SetEndOfFile
 \ >FILE ( addr len -- )  write to the file in hFile; a failure is kept in FAILED
 : >FILE  hFile @ WRITE IF 1 FAILED ! THEN ;
 
-\ A record is assembled above the digits that >H leaves below PAD and goes
-\ to the file with one write: a write call per piece (21 for a record of 16
-\ bytes) would cost more than the whole parse.
+\ The records are assembled in HEX-OUT and go to the file with one write each
+\ time it fills: a write call per record (some 3000 for a full image) would
+\ cost more than the whole parse.
 
-\ REC ( -- addr )  where the record is assembled, at most 2D characters
-: REC  PAD 8 + ;
+\ HEX-OUT ( -- addr )  the records not yet written, #HEX-OUT characters
+-CREATE HEX-OUT  1000 ALLOT
+0 VARIABLE #HEX-OUT
+
+\ FLUSH-OUT ( -- )  write out what HEX-OUT holds
+: FLUSH-OUT  #HEX-OUT @ IF HEX-OUT #HEX-OUT @ >FILE  #HEX-OUT 0! THEN ;
+
+\ ROOM ( -- )  write out HEX-OUT once the longest record (2D) might not fit
+: ROOM  #HEX-OUT @ 1000 2D - > IF FLUSH-OUT THEN ;
+
+\ +HEX-OUT ( addr len -- )  append len characters to HEX-OUT
+: +HEX-OUT  DUP >R  HEX-OUT #HEX-OUT @ +  SWAP CMOVE  R> #HEX-OUT +!  ROOM ;
+
+\ PAIRS ( -- addr )  the two hexadecimal digits of each byte value, in order
+-CREATE PAIRS  200 ALLOT
+: PAIRS!  100 0 DO  I >H W@  PAIRS I DUP + + W!  LOOP ;
+PAIRS!
+
+\ REC ( -- addr )  where the record being assembled starts, in HEX-OUT
+: REC  HEX-OUT #HEX-OUT @ + ;
 0 VARIABLE #REC    \ characters of the record so far
 
 \ +REC ( addr len -- )  append len characters to the record
 : +REC  DUP >R  REC #REC @ +  SWAP CMOVE  R> #REC +! ;
 
 \ +BYTE ( b -- )  add b to the record's sum and append its two digits
-: +BYTE  DUP CRC +!  >H 2 +REC ;
+: +BYTE  DUP CRC +!  DUP + PAIRS + W@  REC #REC @ + W!  2 #REC +! ;
 
 \ (HEX>) ( address buffer count -- )  one data record of the count bytes at
 \ buffer, at the low 16 bits of address; the count is kept in the cell at HERE
@@ -36,8 +54,8 @@ KERNEL32: SetEndOfFile
   SWAP FFFF AND DUP FF AND OVER 100 / + CRC +!         ( buffer address )
   0 <# 30 HOLD 30 HOLD # # # # #> +REC                  \ address, type 00
   HERE @ OVER + SWAP DO I C@ +BYTE LOOP
-  CRC @ MINUS >H 2 +REC  CRLF 2 +REC
-  REC #REC @ >FILE ;
+  CRC @ MINUS FF AND +BYTE  CRLF 2 +REC
+  #REC @ #HEX-OUT +!  ROOM ;
 
 \ HEX-RUN ( address buffer n -- )  the n bytes at buffer as data records of 16
 \ bytes at most, at HEX address address on
@@ -78,15 +96,15 @@ KERNEL32: SetEndOfFile
 \ FF 00; trailing ones of FF 00 are left out. FAILED tells whether every
 \ call worked. The digits are hexadecimal whatever BASE holds.
 : WRITE-IMAGE
-  BASE @ >R HEX  FAILED 0!
+  BASE @ >R HEX  FAILED 0!  #HEX-OUT 0!
   0 0 hFile @ 0 SEEK IF 1 FAILED ! ELSE 2DROP THEN
   EE-BLANKS
   0 ROM 4000 3FFF HEX>
   1840? @ IF
-    " :020000040001F9" COUNT >FILE  CRLF 2 >FILE  0 IDCFG>  E000
+    " :020000040001F9" COUNT +HEX-OUT  CRLF 2 +HEX-OUT  0 IDCFG>  E000
   ELSE 4000 IDCFG>  4200 THEN
   EEPROM DUP 200 0FF 1 TRIM HEX-RUN
-  " :00000001FF" COUNT >FILE
+  " :00000001FF" COUNT +HEX-OUT  FLUSH-OUT
   hFile @ SetEndOfFile 0= IF 1 FAILED ! THEN
   R> BASE ! ;
 

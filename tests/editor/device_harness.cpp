@@ -44,8 +44,8 @@ const char* const kHarness = R"(HEX BUFFERS
 : DUMP-TO ( name -- )  1001 FILE DROP >R  ROM 4200 R WRITE DROP  IDCFG 20 R WRITE DROP
   1840? 4 R WRITE DROP  RESULT 4 R WRITE DROP  DEPTH0 4 R WRITE DROP  fSize 4 R WRITE DROP
   REFUSAL COUNT R WRITE DROP  R> CLOSE DROP ;
-: OUT-FILE ( name -- )  1001 FILE DROP hFile ! ;
-: END-FILE ( -- )  hFile @ CLOSE DROP hFile 0! ;
+: OUT-FILE ( name -- )  1001 FILE DROP hFile !  #HEX-OUT 0! ;
+: END-FILE ( -- )  FLUSH-OUT  hFile @ CLOSE DROP hFile 0! ;
 : SAVE-TO ( name -- )  2 FILE DROP hFile ! WRITE-IMAGE END-FILE ;
 )";
 
