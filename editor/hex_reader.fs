@@ -33,25 +33,27 @@ HEX  \ numbers from here on are hexadecimal
   PTR @ C@ 10 DIGIT IF DROP BAD-COUNT ELSE " no line end after the record" THEN
   THEN REFUSE ;
 
-\ (LOAD) ( offset buffer -- )  store the byte in BYT at buffer + offset, and
-\ end LOAD too, back to (HEX-PARSE)
-: (LOAD)  + BYT @ SWAP C! R> DROP ;
-
-\ LOAD ( -- )  route the byte in BYT by the region offset in ADR; one outside
-\ every area is refused, clears GOOD and ends (HEX-PARSE) too. The
+\ ROUTE ( offset -- addr buffer | 0 )  where the data byte at the region
+\ offset goes, and the buffer of its area; 0 outside every area. The
 \ comparisons are unsigned: below 0 is far above.
-: LOAD
-  ADR @ HADR @ IF                              \ upper region
-    DUP 20 U< IF IDCFG (LOAD) THEN
-    E000 - DUP 200 U< IF EEPROM (LOAD) THEN
+: ROUTE
+  HADR @ IF                                    \ upper region
+    DUP 20 U< IF IDCFG + IDCFG ;S THEN
+    E000 - DUP 200 U< IF EEPROM + EEPROM ;S THEN
   ELSE                                         \ lower region
-    DUP 4000 U< IF ROM (LOAD) THEN
+    DUP 4000 U< IF ROM + ROM ;S THEN
     1840? @ 0= IF
-      4000 - DUP 12 U< IF IDCFG (LOAD) THEN
-      200 - DUP 200 U< IF EEPROM (LOAD) THEN
+      4000 - DUP 12 U< IF IDCFG + IDCFG ;S THEN
+      200 - DUP 200 U< IF EEPROM + EEPROM ;S THEN
     THEN
   THEN
-  DROP " address outside the device" REFUSE  GOOD 0! R> DROP ;
+  DROP 0 ;
+
+\ LOAD ( -- )  store the byte in BYT at the region offset in ADR; one outside
+\ every area is refused, clears GOOD and ends (HEX-PARSE) too
+: LOAD
+  ADR @ ROUTE IF BYT @ SWAP C! ;S THEN
+  " address outside the device" REFUSE  GOOD 0! R> DROP ;
 
 \ 3FFF-FILL ( addr n -- )  n words of 3FFF, the erased program word, from addr
 : 3FFF-FILL  -DUP IF 2 * OVER + SWAP DO 3FFF I W! 2 +LOOP ELSE DROP THEN ;
@@ -70,6 +72,62 @@ HEX  \ numbers from here on are hexadecimal
 \ EXTENDED ( type -- f )  a type 2 or 4 record begins: 0 when its count is 2
 \ and its address 0000
 : EXTENDED  HADR? !  HADR 0!  N @ 2 - ADR @ OR ;
+
+\ A data record that lies whole in the piece is read at once when nothing
+\ in it can be refused: FAST-RECORD leaves the reader exactly where the
+\ character-by-character parse would be after the checksum, and anything
+\ else goes that way from the record's ':' on, with the same verdict.
+
+\ DIGITS ( -- addr )  the value of each character as a digit, 0-9 A-F; FF
+\ for every other character
+-CREATE DIGITS  100 ALLOT  DIGITS 100 0FF FILL
+: DIGITS!  10 0 DO  I  I 0A < IF 30 ELSE 37 THEN I +  DIGITS + C!  LOOP ;
+DIGITS!
+
+\ HEX# ( addr -- b f )  the byte of the two digits at addr; f is 0 when
+\ either is no digit
+: HEX#  DUP C@ DIGITS + C@  SWAP 1+ C@ DIGITS + C@
+  2DUP OR 10 U< >R  SWAP 10 * +  R> ;
+
+\ RECORD ( -- addr )  the data bytes of the record read at once
+-CREATE RECORD  100 ALLOT
+0 VARIABLE SUM     \ their sum with the count, address, type and checksum
+
+\ FAST-DATA ( n -- f )  the n data bytes and the checksum after the type at
+\ PTR + 9 into RECORD and SUM; f is 0 when a digit is bad or the sum is not
+\ 0 in its low byte
+: FAST-DATA
+  PTR @ 9 +  SWAP -DUP IF 0 DO                  ( p )
+    DUP HEX# 0= IF 2DROP 0 LEAVE ELSE DUP SUM +!  RECORD I + C!  2+ THEN
+  LOOP THEN
+  -DUP 0= IF 0 ;S THEN
+  HEX# IF DUP SUM +! BYT !  SUM @ FF AND 0= ELSE DROP 0 THEN ;
+
+\ FAST-PLACE ( n -- addr f )  where the n data bytes from ADR go: f is 0
+\ unless the first and the last go to the same area, and so all of them
+: FAST-PLACE
+  -DUP 0= IF HERE 1 ;S THEN
+  ADR @ ROUTE -DUP 0= IF DROP 0 0 ;S THEN            ( n addr buffer )
+  ROT 1- ADR @ + ROUTE -DUP 0= IF 2DROP 0 0 ;S THEN  ( addr buffer addr' buffer' )
+  ROT = >R DROP R> ;
+
+\ FAST-RECORD ( -- f )  at a record's ':' at PTR: a data record whose
+\ checksum ends inside the piece, of good digits, a good sum and every
+\ byte in one area, read whole; 1 when it was, 0 (and nothing changed)
+\ when the parse goes on a character at a time
+: FAST-RECORD
+  LAST @ IF 0 ;S THEN
+  PTR @ 1+ HEX# 0= IF DROP 0 ;S THEN           ( n )
+  DUP DUP + 0A + PTR @ + END @ U< 0= IF DROP 0 ;S THEN
+  PTR @ 3 + HEX# >R  PTR @ 5 + HEX# >R  PTR @ 7 + HEX# >R
+  R> R> R> AND AND 0= IF 2DROP DROP DROP 0 ;S THEN  ( n hi lo type )
+  IF 2DROP DROP 0 ;S THEN
+  2DUP + >R  SWAP 100 * + ADR !  R> OVER + SUM !  ( n )
+  DUP FAST-DATA 0= IF DROP 0 ;S THEN
+  DUP FAST-PLACE 0= IF 2DROP 0 ;S THEN           ( n addr )
+  OVER RECORD ROT ROT CMOVE                      ( n )
+  DUP ADR +!  DUP DUP + 0A + PTR +!  DROP
+  SUM @ CRC !  N 0!  HADR? 0!  0B STAT !  1 ;
 
 \ HEX-START ( -- )  blank buffers and a reader at the start of a file
 : HEX-START
@@ -102,7 +160,7 @@ HEX  \ numbers from here on are hexadecimal
         THEN THEN
       ENDOF
       0 OF 3A - IF " record does not start with ':'" REFUSE ;S THEN
-        1 STAT ! ENDOF
+        FAST-RECORD 0= IF 1 STAT ! THEN ENDOF
       1 OF >DIGIT 10 * N !  2 STAT ! ENDOF      \ count
       2 OF >DIGIT N +!  N @ CRC !  3 STAT ! ENDOF
       3 OF >DIGIT 1000 * ADR !  4 STAT ! ENDOF  \ address
