@@ -93,3 +93,8 @@ else()
 endif()
 
 add_custom_target(windows_files ALL DEPENDS ${TARN_WINDOWS_FILES})
+
+# The wine tests' typist (tests/wine/run_wine.sh): keys into a console of
+# its own for a program it runs there.
+add_executable(console-keys tests/wine/console_keys.cpp)
+set_target_properties(console-keys PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

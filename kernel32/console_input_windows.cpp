@@ -1,10 +1,15 @@
 // The console input buffer on Windows: the process's console ("CONIN$")
-// read as the system's own input records, of which the key events are
-// queued as they come.
+// read with ReadConsoleInputA. The system's input records are the guest's
+// own 20-byte records, byte for byte (event type at 0, key-down flag at 4,
+// repeat count at 8, virtual key at 10, scan code at 12, character at 14),
+// so every record is queued as it came: key presses and releases, and the
+// mouse, focus, size and menu records that the guest's words pass over.
 #include "kernel32/console_input.h"
 
 #include <fcntl.h>
 #include <io.h>
+
+#include <cstring>
 
 #include "kernel32/terminal_mode.h"
 
@@ -14,17 +19,28 @@ namespace tarn {
 
 namespace {
 
+static_assert(sizeof(INPUT_RECORD) == InputRecord::kSize);
+
+// Records taken from the system in one read.
+constexpr DWORD kBatch = 64;
+
 HANDLE systemHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 }  // namespace
 
 ConsoleInput::ConsoleInput(const std::string& path) {
   if (path.empty()) return;
-  int fd = ::_open(path.c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) return;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
   DWORD mode;
-  if (!GetConsoleMode(systemHandle(fd), &mode)) {
-    ::_close(fd);
+  if (!GetConsoleMode(h, &mode)) {
+    CloseHandle(h);
+    return;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) {
+    CloseHandle(h);
     return;
   }
   fd_ = fd;
@@ -45,16 +61,13 @@ bool ConsoleInput::fill(int timeoutMs) {
   DWORD ready = WaitForSingleObject(h, wait);
   if (ready == WAIT_TIMEOUT) return true;
   if (ready != WAIT_OBJECT_0) return false;
-  INPUT_RECORD records[64];
+  INPUT_RECORD records[kBatch];
   DWORD n = 0;
-  if (!ReadConsoleInputA(h, records, 64, &n)) return false;
+  if (!ReadConsoleInputA(h, records, kBatch, &n)) return false;
   for (DWORD i = 0; i < n; ++i) {
-    if (records[i].EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& k = records[i].Event.KeyEvent;
-    InputRecord r = InputRecord::key(k.bKeyDown, static_cast<uint8_t>(k.uChar.AsciiChar),
-                                     k.wVirtualScanCode, k.wVirtualKeyCode);
-    for (WORD repeat = 0; repeat < (k.wRepeatCount ? k.wRepeatCount : 1); ++repeat)
-      queue_.push_back(r);
+    InputRecord r;
+    std::memcpy(r.bytes.data(), &records[i], InputRecord::kSize);
+    queue_.push_back(r);
   }
   return true;
 }

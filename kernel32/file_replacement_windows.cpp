@@ -2,8 +2,12 @@
 // uniquely named temporary file in the target's folder (".NAME.tarn-N"),
 // which is flushed to the disk and then moved over the target in one step
 // (MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
-// through the table's rename). A device (NUL, CON) is written directly; a
-// folder is refused.
+// through the table's rename); it takes the target's attributes (hidden,
+// system, archive) as it is put in place. A device (NUL, CON) is written
+// directly; a folder is refused, and so is a read-only file, before anything
+// is written: Windows does not replace one. A target that another program
+// holds open cannot be replaced either: the move fails and the file stays
+// as it was.
 #include "kernel32/file_replacement.h"
 
 #include <fcntl.h>
@@ -48,7 +52,7 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   out = {};
   if (name.empty()) return ENOENT;
   if (folderEnd(name) == name.size()) return EISDIR;
-  struct stat st{};
+  FileStatus st{};
   bool exists = calls.lstat(name.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
   if (exists && !S_ISREG(st.st_mode)) {
@@ -57,6 +61,7 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
     out = {fd, {}, name};
     return 0;
   }
+  if (exists && !(st.st_mode & _S_IWRITE)) return EACCES;
   std::string temp;
   int fd = createTemp(calls, name, temp);
   if (fd < 0) return errno;
@@ -65,9 +70,13 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
 }
 
 // The temporary file was hidden while it was written; the file it becomes
-// is not.
+// has the attributes the target had (a new file none).
 void beforePlacing(const FileReplacement& r) {
-  SetFileAttributesA(r.temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  DWORD had = GetFileAttributesA(r.target.c_str());
+  DWORD kept = had == INVALID_FILE_ATTRIBUTES ? 0 : had & kKept;
+  SetFileAttributesA(r.temp.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
 }
 
 // MOVEFILE_WRITE_THROUGH has made the move durable already.

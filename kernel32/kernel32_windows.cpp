@@ -1,17 +1,15 @@
-// KERNEL32's files on Windows: the C runtime's descriptors in binary mode
-// (opened through the table of kernel32/posix_file_calls.h), errno turned
-// into Win32 codes as on POSIX, the kinds of the standard streams from the
-// system's file types.
+// KERNEL32's files on Windows: the system's handles (opened through the
+// table of kernel32/posix_file_calls.h, each named by a slot of the C
+// runtime's descriptor table), positions and ends moved by the system's own
+// calls with 64-bit distances, the kinds of the standard streams from the
+// system's file types, and the standard streams in binary mode.
 #include "kernel32/system_file.h"
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
 
-#include "kernel32/stream_buffers.h"
 #include "win32/errors.h"
 
 // Last: its ERROR_* macros stand for the same numbers as win32/errors.h.
@@ -68,20 +66,23 @@ bool inputWaiting(int file) {
   }
 }
 
+// SetFilePointer's methods 0, 1 and 2 are FILE_BEGIN, FILE_CURRENT and
+// FILE_END; a position before the start is the system's ERROR_NEGATIVE_SEEK.
 uint32_t seek(int file, int64_t distance, uint32_t method, uint64_t& at) {
-  if (GetFileType(systemHandle(file)) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
-  const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  int64_t now = _lseeki64(file, distance, whence[method]);
-  if (now < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : fromErrno(errno);
-  at = static_cast<uint64_t>(now);
+  HANDLE h = systemHandle(file);
+  if (h == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (GetFileType(h) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
+  LARGE_INTEGER move, now;
+  move.QuadPart = distance;
+  if (!SetFilePointerEx(h, move, &now, method)) return GetLastError();
+  at = static_cast<uint64_t>(now.QuadPart);
   return ERROR_SUCCESS;
 }
 
 uint32_t endHere(int file) {
-  int64_t at = _lseeki64(file, 0, SEEK_CUR);
-  if (at < 0) return fromErrno(errno);
-  if (int err = _chsize_s(file, at)) return fromErrno(err);
-  return ERROR_SUCCESS;
+  HANDLE h = systemHandle(file);
+  if (h == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  return SetEndOfFile(h) ? ERROR_SUCCESS : GetLastError();
 }
 
 }  // namespace tarn::system_file

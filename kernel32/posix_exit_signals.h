@@ -33,6 +33,13 @@ class ExitSignals {
 #ifndef _WIN32
   static constexpr int kCount = 3;
   struct sigaction previous_[kCount];
+#else
+  // Windows calls the console's handler on a thread of its own: it stops
+  // the thread that made this object (the machine's) before it writes the
+  // output out (kernel32/exit_signals_windows.cpp).
+  friend struct ConsoleEnding;
+  const HeldOutput& output_;
+  void* machineThread_ = nullptr;
 #endif
 };
 

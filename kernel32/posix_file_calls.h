@@ -19,6 +19,11 @@ namespace tarn {
 // Windows's C runtime has no owners of files; its table keeps the entry.
 using uid_t = int;
 using gid_t = int;
+// The runtime's struct stat holds a 32-bit size: a file of 2 GiB or more
+// needs the 64-bit record.
+using FileStatus = struct _stat64;
+#else
+using FileStatus = struct stat;
 #endif
 
 struct PosixFileCalls {
@@ -33,8 +38,8 @@ struct PosixFileCalls {
   std::function<int(const char* path)> unlink;
   std::function<int(int fd, mode_t mode)> fchmod;
   std::function<int(int fd, uid_t owner, gid_t group)> fchown;
-  std::function<int(int fd, struct stat* st)> fstat;
-  std::function<int(const char* path, struct stat* st)> lstat;
+  std::function<int(int fd, FileStatus* st)> fstat;
+  std::function<int(const char* path, FileStatus* st)> lstat;
   std::function<ssize_t(const char* path, char* buffer, size_t size)> readlink;
 
   // The real calls.

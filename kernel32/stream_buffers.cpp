@@ -10,6 +10,12 @@
 #include <climits>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+
+#include <windows.h>
+#endif
+
 namespace tarn {
 
 namespace {
@@ -21,6 +27,21 @@ constexpr uint32_t kSignalPiece = 4096;
 constexpr uint32_t kSignalPiece = PIPE_BUF;
 constexpr int kSignalWaitMs = 1000;
 #endif
+
+// The handler's own write. On Windows it goes to the system's handle: the
+// machine's thread, stopped by the console's handler, may hold the C
+// runtime's lock of the descriptor.
+ssize_t writeFromSignal(int fd, const void* bytes, uint32_t n) {
+#ifdef _WIN32
+  DWORD put = 0;
+  if (WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), bytes, n, &put, nullptr))
+    return put;
+  errno = EIO;
+  return -1;
+#else
+  return ::write(fd, bytes, n);
+#endif
+}
 }  // namespace
 
 OutputBuffer::OutputBuffer() : bytes_(std::make_unique<char[]>(kLimit)) {}
@@ -63,7 +84,7 @@ void OutputBuffer::writeOutFromSignal(int fd) const noexcept {
     pollfd p{fd, POLLOUT, 0};
     if (::poll(&p, 1, kSignalWaitMs) <= 0 || !(p.revents & POLLOUT)) return;
 #endif
-    ssize_t k = ::write(fd, bytes_.get() + at, std::min(end - at, kSignalPiece));
+    ssize_t k = writeFromSignal(fd, bytes_.get() + at, std::min(end - at, kSignalPiece));
     if (k > 0) {
       at += static_cast<uint32_t>(k);
     } else if (k == 0 || errno != EINTR) {

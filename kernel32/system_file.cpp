@@ -34,7 +34,7 @@ int open(const PosixFileCalls& calls, const std::string& name, uint32_t access,
 }
 
 bool isFolder(const PosixFileCalls& calls, int file) {
-  struct stat st;
+  FileStatus st;
   return calls.fstat(file, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -70,7 +70,7 @@ uint32_t write(const PosixFileCalls& calls, int file, const void* buffer, uint32
 }
 
 uint64_t size(const PosixFileCalls& calls, int file) {
-  struct stat st;
+  FileStatus st;
   return calls.fstat(file, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 

@@ -1,6 +1,10 @@
-// Raw mode for the console on Windows: no line input, no echo, no Ctrl+C
-// processing by the system; the previous mode comes back when the console is
-// closed and at exit.
+// Raw mode for the console on Windows: no line input and no echo by the
+// system (the guest echoes what it takes, as on a POSIX terminal in raw
+// mode). Ctrl+C stays the system's, as a terminal's interrupt key stays a
+// signal: it raises the console's control event, which ends the process
+// (kernel32/exit_signals_windows.cpp), at the prompt and in a word that
+// never returns alike. The previous mode comes back when the console is
+// closed, at exit, and when a control event ends the process.
 #include "kernel32/terminal_mode.h"
 
 #include <io.h>
@@ -40,7 +44,7 @@ bool TerminalMode::enterRaw(int fd) {
     hooked = true;
     std::atexit(restore);
   }
-  SetConsoleMode(h, mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT});
+  SetConsoleMode(h, mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT});
   return true;
 }
 
