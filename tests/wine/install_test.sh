@@ -30,13 +30,7 @@ linux="$(cd "${2:-$root/build}" && pwd)"
 
 # shellcheck source=tests/wine/wine_env.sh
 . "$here/wine_env.sh"
-work="$(mktemp -d)"
-cleanup() {
-  wine_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-wine_prefix "$work"
+wine_begin
 
 drive="$WINEPREFIX/drive_c"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarn-5100'

@@ -84,16 +84,7 @@ settle() {
 
 # shellcheck source=tests/wine/wine_env.sh
 . "$here/wine_env.sh"
-work="$(mktemp -d)"
-cleanup() {
-  wine_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# The display comes first: the prefix's programs (the console too) then
-# know it from their start.
-wine_display "$work"
-wine_prefix "$work"
+wine_begin display
 
 sed 's/$/\r/' "$here/cases/arithmetic.fs" >"$work/crlf.fs"
 input() {

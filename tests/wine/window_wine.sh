@@ -28,14 +28,7 @@ title="Tarn-5100 Key Editor"
 
 # shellcheck source=tests/wine/wine_env.sh
 . "$here/wine_env.sh"
-work="$(mktemp -d)"
-cleanup() {
-  wine_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-wine_display "$work"
-wine_prefix "$work"
+wine_begin display
 
 # ---- the window libraries from the console ----
 # Each case: its name, the last line after bridge.fs, the exit code.
@@ -127,6 +120,18 @@ menu() {
   sleep 0.8
 }
 
+# ended NAME PID WHY: the case's line once the editor PID has ended; a case
+# that has not failed yet fails unless File > Exit ended it with code 0
+ended() {
+  local code why="$3"
+  set +e
+  wait_end "$2"
+  code=$?
+  set -e
+  [ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
+  report "$1" "$why"
+}
+
 start_editor() {  # DIR FILE: starts the editor on FILE; sets pid and id
   (cd "$1" && exec wine "${editor[@]}" "$2" >"$1/editor.out" 2>"$1/editor.err") &
   pid=$!
@@ -154,12 +159,7 @@ else
   fi
   menu "$id" e
 fi
-set +e
-wait_end "$pid"
-code=$?
-set -e
-[ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
-report editor_save "$why"
+ended editor_save "$pid" "$why"
 
 # A second editor raises the first one's window and ends.
 dir="$work/editor_second"
@@ -185,12 +185,7 @@ else
   fi
   menu "$id" e
 fi
-set +e
-wait_end "$first"
-code=$?
-set -e
-[ -z "$why" ] && [ "$code" != 0 ] && why="File > Exit: exit code $code"
-report editor_second "$why"
+ended editor_second "$first" "$why"
 
 # An edit not saved: Exit asks, Discard ends without writing.
 dir="$work/editor_discard"

@@ -1,6 +1,11 @@
 # Sourced by the wine tests: a fresh 64-bit wine prefix and, for windows, a
 # display of its own, both inside the caller's work folder and gone with it.
 #
+#   wine_begin [display]    the work folder $work, gone at exit with the
+#                           prefix's server and the display; the display
+#                           first when asked (the prefix's programs, the
+#                           console too, then know it from their start),
+#                           then the prefix
 #   wine_prefix WORK        a new prefix WORK/prefix, booted (about 7 s)
 #   wine_display WORK       an Xvfb display of its own for the windows
 #   wine_end                ends the prefix's wine server and the display
@@ -9,6 +14,13 @@
 # Wine tells nothing of its own (WINEDEBUG=-all) and loads no .NET or
 # HTML engine. A program that this wine cannot run as 64-bit exits 0
 # silently, so the tests compare output, never only an exit code.
+
+wine_begin() {
+  work="$(mktemp -d)"
+  trap 'wine_end; rm -rf "$work"' EXIT
+  if [ "${1:-}" = display ]; then wine_display "$work"; fi
+  wine_prefix "$work"
+}
 
 wine_prefix() {
   export WINEPREFIX="$1/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
