@@ -187,6 +187,7 @@ bool Kernel32::readFile(uint32_t handle, addr_t buffer, uint32_t count, uint32_t
     got = 0;
     return fail(ERROR_NOACCESS);
   }
+  memory_.beforeSystemWrite(buffer, count);  // the read may go straight into the pages
   return readFile(handle, memory_.base() + buffer, count, got);
 }
 

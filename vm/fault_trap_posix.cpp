@@ -1,5 +1,7 @@
 // The fault trap on a POSIX system: SIGSEGV and SIGBUS handlers that jump
 // back (siglongjmp) to the innermost guarded run of the faulting thread.
+// A write to a watched page (vm/write_watch.h) comes first: it is let
+// through wherever it happens, guarded run or not.
 #include "vm/fault_trap.h"
 
 #include <signal.h>
@@ -7,6 +9,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
+
+#include "vm/write_watch.h"
 
 namespace tarn {
 
@@ -29,6 +33,7 @@ struct sigaction previousSegv;
 struct sigaction previousBus;
 
 void onFault(int sig, siginfo_t* info, void* context) {
+  if (sig == SIGSEGV && WriteWatch::onFault(info->si_addr)) return;  // the write is retried
   Arm* arm = innermost;
   auto* at = static_cast<uint8_t*>(info->si_addr);
   if (arm && at >= arm->base && at < arm->base + arm->span) {

@@ -1,6 +1,8 @@
 // The fault trap on Windows: a vectored exception handler that sends a thread
 // whose access violation lies inside the guest reservation to a recovery
 // routine, which jumps back to the innermost guarded run of that thread.
+// A write to a watched page (vm/write_watch.h) comes first: it is let
+// through wherever it happens, guarded run or not.
 //
 // The handler itself does not jump: it rewrites the thread's context so that
 // the thread resumes in recover() on its own stack, outside the system's
@@ -12,6 +14,8 @@
 #include <windows.h>
 
 #include <mutex>
+
+#include "vm/write_watch.h"
 
 namespace tarn {
 
@@ -34,6 +38,10 @@ thread_local Arm* innermost = nullptr;
 
 LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD* record = info->ExceptionRecord;
+  if (record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2 &&
+      record->ExceptionInformation[0] == 1 &&
+      WriteWatch::onFault(reinterpret_cast<const void*>(record->ExceptionInformation[1])))
+    return EXCEPTION_CONTINUE_EXECUTION;  // the write is retried
   Arm* arm = innermost;
   if (!arm || record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
       record->NumberParameters < 2)

@@ -22,7 +22,10 @@ std::string describe(const MachineFault& fault) {
 
 GuestMemory::GuestMemory() : base_(reserve(kSpan + kGuard)) {}
 
-GuestMemory::~GuestMemory() { release(base_, kSpan + kGuard); }
+GuestMemory::~GuestMemory() {
+  watch_.reset();  // leaves the process's list of watches before the pages go
+  release(base_, kSpan + kGuard);
+}
 
 void GuestMemory::map(addr_t start, uint32_t size, Access access) {
   if (start % kPage || size % kPage || size == 0 || uint64_t{start} + size > kSpan)
@@ -34,6 +37,8 @@ void GuestMemory::map(addr_t start, uint32_t size, Access access) {
 void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
   for (Region& r : regions_) {
     if (r.start == start && r.size == size) {
+      // A watched page keeps its own protection: its watch ends here.
+      beforeSystemWrite(start, size);
       setAccess(base_ + start, size, access);
       r.access = access;
       return;
@@ -50,6 +55,11 @@ const GuestMemory::Region* GuestMemory::find(addr_t a, uint32_t n) const {
 }
 
 bool GuestMemory::readable(addr_t a, uint32_t n) const { return n == 0 || find(a, n) != nullptr; }
+
+uint32_t GuestMemory::readableBytes(addr_t a) const {
+  const Region* r = find(a, 1);
+  return r ? static_cast<uint32_t>(uint64_t{r->start} + r->size - a) : 0;
+}
 
 bool GuestMemory::writable(addr_t a, uint32_t n) const {
   if (n == 0) return true;
@@ -70,6 +80,26 @@ void GuestMemory::write(addr_t a, const void* src, uint32_t n) {
 void GuestMemory::load(addr_t a, const void* src, uint32_t n) {
   if (!readable(a, n)) throw MachineFault{FaultKind::access, a};
   if (n) std::memcpy(base_ + a, src, n);
+}
+
+bool GuestMemory::watchPage(addr_t a) {
+  if (!writable(a - a % kPage, kPage)) return false;
+  if (!watch_) watch_ = std::make_unique<WriteWatch>(base_);
+  return watch_->arm(a / kPage);
+}
+
+void GuestMemory::unwatchPage(addr_t a) {
+  if (watch_) watch_->disarm(a / kPage);
+}
+
+bool GuestMemory::pageWatched(addr_t a) const { return watch_ && watch_->armed(a / kPage); }
+
+bool GuestMemory::takeWrittenPages(std::vector<uint32_t>& pages) {
+  return !watch_ || watch_->takeWritten(pages);
+}
+
+void GuestMemory::beforeSystemWrite(addr_t a, uint32_t n) {
+  if (watch_ && n) watch_->release(a / kPage, static_cast<uint32_t>((uint64_t{a} + n - 1) / kPage));
 }
 
 uint32_t GuestMemory::read32(addr_t a) const {

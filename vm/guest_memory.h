@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vm/machine_fault.h"
+#include "vm/write_watch.h"
 
 namespace tarn {
 
@@ -65,6 +67,8 @@ class GuestMemory {
 
   bool readable(addr_t a, uint32_t n) const;
   bool writable(addr_t a, uint32_t n) const;
+  // How many bytes from a on are readable without a gap; 0 when a is not mapped.
+  uint32_t readableBytes(addr_t a) const;
 
   uint32_t read32(addr_t a) const;
   uint16_t read16(addr_t a) const;
@@ -80,6 +84,23 @@ class GuestMemory {
 
   // Writes that ignore the guest's protection: for the loader only.
   void load(addr_t a, const void* src, uint32_t n);
+
+  // ---- pages watched for writes (vm/write_watch.h) ----
+  // Watches the page that holds a: it stays readable and writable, and its
+  // next write, from anywhere, is noted. False when the page is not in a
+  // read-write region or cannot be watched.
+  bool watchPage(addr_t a);
+  // Stops watching that page without noting it written.
+  void unwatchPage(addr_t a);
+  bool pageWatched(addr_t a) const;
+  // The pages (a / kPage) written since they were watched, appended to pages;
+  // false when more were written than noted one by one: then the pages no
+  // longer pageWatched() are the written ones.
+  bool takeWrittenPages(std::vector<uint32_t>& pages);
+  // Before a system call writes into [a, a + n) itself: the watched pages
+  // there are noted written and stop being watched. (A system call meets a
+  // watched page as an error, not as a fault that can be let through.)
+  void beforeSystemWrite(addr_t a, uint32_t n);
 
  private:
   struct Region {
@@ -97,6 +118,7 @@ class GuestMemory {
 
   uint8_t* base_ = nullptr;
   std::vector<Region> regions_;
+  std::unique_ptr<WriteWatch> watch_;  // made when the first page is watched
 };
 
 }  // namespace tarn

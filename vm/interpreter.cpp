@@ -62,6 +62,68 @@ TARN_ALWAYS_INLINE uint32_t ld32(uint8_t* m, GuestReg r, uint32_t offset) {
 TARN_ALWAYS_INLINE void st32(uint8_t* m, GuestReg r, uint32_t offset, uint32_t v) {
   std::memcpy(m + r.index() + offset, &v, 4);
 }
+
+// What (FIND) leaves: found, with the parameter-field address and the whole
+// count byte, or not found.
+struct Found {
+  bool found;
+  uint32_t pfa, count;
+};
+
+// (FIND)'s search: the walk down the chain from nfa for the counted string
+// at str, which the index answers where it can (vm/dictionary_index.h);
+// where it cannot, the walk goes on and asks it again at the header it
+// names. The walk reads memory unchecked and faults where it always has.
+Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
+  uint32_t up = ld32(m, layout::kOrigin + layout::origin::userPointer);
+  uint32_t len = ld8(m, str), width = ld8(m, up + layout::user::width);
+  uint32_t l = len < width ? len : width;
+  bool ask = index.enabled();
+  uint32_t resume = nfa;
+  for (;;) {
+    if (ask && nfa == resume) {
+      DictionaryIndex::Answer answer = index.find(str, l, nfa, up);
+      if (answer.kind == DictionaryIndex::Answer::found) return {true, answer.pfa, answer.count};
+      if (answer.kind == DictionaryIndex::Answer::absent) return {false, 0, 0};
+      resume = answer.resume;
+      ask = resume != 0;
+    }
+    uint32_t count = ld8(m, nfa);
+    uint32_t p = nfa + 1;
+    if ((count & 0x3F) == (l & 0x3F)) {
+      uint32_t k = 1;
+      for (;;) {
+        uint32_t hc = ld8(m, nfa + k);
+        if ((hc ^ ld8(m, str + k)) & 0x7F) {
+          p = nfa + k;
+          break;
+        }
+        if (hc & 0x80) return {true, nfa + k + 9, count};
+        ++k;
+      }
+    }
+    while (!(ld8(m, p) & 0x80)) ++p;
+    nfa = ld32(m, p + 1);
+    if (nfa == 0) return {false, 0, 0};
+  }
+}
+
+// (FIND) ( addr nfa -- pfa b 1 | 0 ) on the stored registers, out of line
+// like a host routine, so that it takes none of the inner interpreter's
+// registers.
+[[gnu::noinline]] void parenFind(uint8_t* m, DictionaryIndex& index, Registers& r) {
+  Found f = findWord(m, index, ld32(m, r.sp), r.tos);
+  if (f.found) {
+    st32(m, r.sp, f.pfa);
+    r.sp -= 4;
+    st32(m, r.sp, f.count);
+    r.tos = 1;
+  } else {
+    r.sp += 4;
+    r.tos = 0;
+  }
+}
+
 }  // namespace
 
 uint32_t Machine::interpret(bool startWithW) {
@@ -737,43 +799,12 @@ r_digit: {  // DIGIT
   }
   NEXT();
 }
-r_parenfind: {  // (FIND)
-  // ( addr nfa -- pfa b 1 | 0 )
-  uint32_t str = SECOND(), nfa = tos;
-  uint32_t up = ld32(m, layout::kOrigin + layout::origin::userPointer);
-  uint32_t len = ld8(m, str), width = ld8(m, up + layout::user::width);
-  uint32_t l = len < width ? len : width;
-  for (;;) {
-    uint32_t count = ld8(m, nfa);
-    uint32_t p = nfa + 1;
-    if ((count & 0x3F) == (l & 0x3F)) {
-      uint32_t k = 1;
-      for (;;) {
-        uint32_t hc = ld8(m, nfa + k);
-        if ((hc ^ ld8(m, str + k)) & 0x7F) {
-          p = nfa + k;
-          break;
-        }
-        if (hc & 0x80) {
-          st32(m, sp, nfa + k + 9);
-          tos = count;
-          PUSH(1);
-          goto parenfind_done;
-        }
-        ++k;
-      }
-    }
-    while (!(ld8(m, p) & 0x80)) ++p;
-    nfa = ld32(m, p + 1);
-    if (nfa == 0) {
-      sp += 4;
-      tos = 0;
-      goto parenfind_done;
-    }
-  }
-parenfind_done:
+r_parenfind:  // (FIND)
+  // ( addr nfa -- pfa b 1 | 0 ), on the stored registers like a host routine
+  SYNC();
+  parenFind(m, dictionary_, regs_);
+  RELOAD();
   NEXT();
-}
 r_traverse:  // TRAVERSE
   t = SECOND();
   do {

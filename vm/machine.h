@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vm/dictionary_index.h"
 #include "vm/guest_memory.h"
 #include "vm/host_port.h"
 #include "vm/loader.h"
@@ -35,6 +36,8 @@ class Machine {
   int run();
 
   GuestMemory& memory() { return memory_; }
+  // What (FIND) asks before it walks a chain (on unless switched off).
+  DictionaryIndex& dictionaryIndex() { return dictionary_; }
   Registers& registers() { return regs_; }
 
   // Calls guest code the way the operating system calls a window procedure:
@@ -69,6 +72,7 @@ class Machine {
   std::string imagePath_;
   ImageSpan span_;
   GuestMemory memory_;
+  DictionaryIndex dictionary_{memory_};
   Registers regs_;
   uint16_t subsystem_ = 0;
   uint32_t entry_ = 0;

@@ -54,6 +54,9 @@ void* Bridge::writable(uint32_t address, uint32_t n) {
     host_.kernel32().setLastError(ERROR_NOACCESS);
     return nullptr;
   }
+  // The system may write there from its kernel, where a watched page fails
+  // the call instead of faulting.
+  host_.memory().beforeSystemWrite(address, std::max(n, 1u));
   return host_.memory().base() + address;
 }
 
