@@ -91,10 +91,9 @@ uint32_t getOpenFileNameA(LibraryHost& m, const Args& a) {
 
 uint32_t commDlgExtendedError(LibraryHost& m, const Args&) { return WindowSystem::of(m).dialogError(); }
 
-constexpr Export kExports[] = {
-    {"CommDlgExtendedError", 0, commDlgExtendedError},
-    {"GetOpenFileNameA", 1, getOpenFileNameA},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, handler},
+constexpr Export kExports[] = {TARN_COMDLG32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& m) { WindowSystem::of(m); }
 

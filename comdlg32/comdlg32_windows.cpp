@@ -6,6 +6,7 @@
 #include <commdlg.h>
 #include <cderr.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "comdlg32/comdlg32.h"
@@ -26,9 +27,10 @@ const char* filterList(Bridge& b, uint32_t at, bool& ok) {
   ok = true;
   if (!at) return nullptr;
   GuestMemory& m = b.host().memory();
-  for (uint32_t n = 0; n + 1 < kMaxFilterBytes && m.readable(at + n, 2); ++n) {
-    if (m.read8(at + n) == 0 && m.read8(at + n + 1) == 0)
-      return reinterpret_cast<const char*>(m.base() + at);
+  const uint8_t* p = m.base() + at;
+  uint32_t room = std::min(m.readableBytes(at), kMaxFilterBytes);
+  for (uint32_t n = 0; n + 1 < room; ++n) {
+    if (p[n] == 0 && p[n + 1] == 0) return reinterpret_cast<const char*>(p);
   }
   ok = false;
   return nullptr;
@@ -96,10 +98,9 @@ uint32_t commDlgExtendedError(LibraryHost& host, const Args&) {
   return b.ownDialogError() ? b.dialogError() : CommDlgExtendedError();
 }
 
-constexpr Export kExports[] = {
-    {"CommDlgExtendedError", 0, settled<commDlgExtendedError>},
-    {"GetOpenFileNameA", 1, settled<getOpenFileNameA>},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, settled<handler>},
+constexpr Export kExports[] = {TARN_COMDLG32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& host) { Bridge::of(host); }
 

@@ -50,12 +50,9 @@ uint32_t setBkColor(LibraryHost& m, const Args& a) {
   return previous;
 }
 
-constexpr Export kExports[] = {
-    {"GetStockObject", 1, getStockObject},
-    {"SetBkColor", 2, setBkColor},
-    {"SetBkMode", 2, setBkMode},
-    {"SetTextColor", 2, setTextColor},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, handler},
+constexpr Export kExports[] = {TARN_GDI32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& m) { WindowSystem::of(m); }
 

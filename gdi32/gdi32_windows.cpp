@@ -28,12 +28,9 @@ uint32_t setTextColor(LibraryHost&, const Args& a) {
 
 uint32_t setBkColor(LibraryHost&, const Args& a) { return SetBkColor(Bridge::context(a[0]), a[1]); }
 
-constexpr Export kExports[] = {
-    {"GetStockObject", 1, getStockObject},
-    {"SetBkColor", 2, setBkColor},
-    {"SetBkMode", 2, setBkMode},
-    {"SetTextColor", 2, setTextColor},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, settled<handler>},
+constexpr Export kExports[] = {TARN_GDI32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& host) { Bridge::of(host); }
 

@@ -219,34 +219,9 @@ uint32_t messageBoxA(LibraryHost& m, const Args& a) {
   return messageBox(w, w.window(a[0]) ? a[0] : 0, text, caption, a[3]);
 }
 
-constexpr Export kExports[] = {
-    {"CreateWindowExA", 12, createWindowExA},
-    {"DefWindowProcA", 4, defWindowProcA},
-    {"DestroyWindow", 1, destroyWindow},
-    {"DispatchMessageA", 1, dispatchMessageA},
-    {"EnableMenuItem", 3, enableMenuItem},
-    {"EnableWindow", 2, enableWindow},
-    {"FindWindowA", 2, findWindowA},
-    {"GetFocus", 0, getFocus},
-    {"GetKeyState", 1, getKeyState},
-    {"GetMessageA", 4, getMessageA},
-    {"GetWindowLongA", 2, getWindowLongA},
-    {"GetWindowTextA", 3, getWindowTextA},
-    {"IsDialogMessageA", 2, isDialogMessageA},
-    {"LoadCursorA", 2, loadCursorA},
-    {"LoadMenuA", 2, loadMenuA},
-    {"MessageBoxA", 4, messageBoxA},
-    {"PostMessageA", 4, postMessageA},
-    {"PostQuitMessage", 1, postQuitMessage},
-    {"RegisterClassA", 1, registerClassA},
-    {"SendMessageA", 4, sendMessageA},
-    {"SetFocus", 1, setFocus},
-    {"SetForegroundWindow", 1, setForegroundWindow},
-    {"SetWindowLongA", 3, setWindowLongA},
-    {"SetWindowTextA", 2, setWindowTextA},
-    {"ShowWindow", 2, showWindow},
-    {"TranslateMessage", 1, translateMessage},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, handler},
+constexpr Export kExports[] = {TARN_USER32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& m) { WindowSystem::of(m); }
 

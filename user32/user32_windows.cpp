@@ -330,34 +330,9 @@ uint32_t messageBoxA(LibraryHost& host, const Args& a) {
   return result(b, answer != 0, static_cast<uint32_t>(answer));
 }
 
-constexpr Export kExports[] = {
-    {"CreateWindowExA", 12, settled<createWindowExA>},
-    {"DefWindowProcA", 4, settled<defWindowProcA>},
-    {"DestroyWindow", 1, settled<destroyWindow>},
-    {"DispatchMessageA", 1, settled<dispatchMessageA>},
-    {"EnableMenuItem", 3, settled<enableMenuItem>},
-    {"EnableWindow", 2, settled<enableWindow>},
-    {"FindWindowA", 2, settled<findWindowA>},
-    {"GetFocus", 0, settled<getFocus>},
-    {"GetKeyState", 1, settled<getKeyState>},
-    {"GetMessageA", 4, settled<getMessageA>},
-    {"GetWindowLongA", 2, settled<getWindowLongA>},
-    {"GetWindowTextA", 3, settled<getWindowTextA>},
-    {"IsDialogMessageA", 2, settled<isDialogMessageA>},
-    {"LoadCursorA", 2, settled<loadCursorA>},
-    {"LoadMenuA", 2, settled<loadMenuA>},
-    {"MessageBoxA", 4, settled<messageBoxA>},
-    {"PostMessageA", 4, settled<postMessageA>},
-    {"PostQuitMessage", 1, settled<postQuitMessage>},
-    {"RegisterClassA", 1, settled<registerClassA>},
-    {"SendMessageA", 4, settled<sendMessageA>},
-    {"SetFocus", 1, settled<setFocus>},
-    {"SetForegroundWindow", 1, settled<setForegroundWindow>},
-    {"SetWindowLongA", 3, settled<setWindowLongA>},
-    {"SetWindowTextA", 2, settled<setWindowTextA>},
-    {"ShowWindow", 2, settled<showWindow>},
-    {"TranslateMessage", 1, settled<translateMessage>},
-};
+#define TARN_EXPORT(name, argc, handler) {name, argc, settled<handler>},
+constexpr Export kExports[] = {TARN_USER32_EXPORTS(TARN_EXPORT)};
+#undef TARN_EXPORT
 
 void start(LibraryHost& host) { Bridge::of(host); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -63,11 +64,9 @@ void* Bridge::writable(uint32_t address, uint32_t n) {
 const char* Bridge::text(uint32_t address, bool& ok) {
   ok = true;
   if (!address) return nullptr;
-  GuestMemory& m = host_.memory();
-  for (uint32_t n = 0; n < kMaxText; ++n) {
-    if (!m.readable(address + n, 1)) break;
-    if (m.read8(address + n) == 0) return reinterpret_cast<const char*>(m.base() + address);
-  }
+  const uint8_t* at = host_.memory().base() + address;
+  uint32_t room = std::min(host_.memory().readableBytes(address), kMaxText);
+  if (std::memchr(at, 0, room)) return reinterpret_cast<const char*>(at);
   ok = false;
   host_.kernel32().setLastError(ERROR_NOACCESS);
   return nullptr;
