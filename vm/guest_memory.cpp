@@ -20,7 +20,8 @@ std::string describe(const MachineFault& fault) {
   return text;
 }
 
-GuestMemory::GuestMemory() : base_(reserve(kSpan + kGuard)) {}
+GuestMemory::GuestMemory()
+    : base_(reserve(kSpan + kGuard)), regionOfPage_(std::make_unique<uint8_t[]>(kSpan / kPage)) {}
 
 GuestMemory::~GuestMemory() {
   watch_.reset();  // leaves the process's list of watches before the pages go
@@ -32,6 +33,11 @@ void GuestMemory::map(addr_t start, uint32_t size, Access access) {
     throw std::invalid_argument("guest region not page aligned");
   if (!setAccess(base_ + start, size, access)) throw std::runtime_error("cannot map a guest region");
   regions_.push_back({start, size, access});
+  // Pages of one region name it; pages of several, or past the numbers a
+  // byte holds, are searched for.
+  uint8_t id = regions_.size() < kSearch ? static_cast<uint8_t>(regions_.size()) : kSearch;
+  for (uint32_t page = start / kPage; page < (uint64_t{start} + size) / kPage; ++page)
+    regionOfPage_[page] = regionOfPage_[page] ? kSearch : id;
 }
 
 void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
@@ -48,8 +54,12 @@ void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
 }
 
 const GuestMemory::Region* GuestMemory::find(addr_t a, uint32_t n) const {
+  auto holds = [a, n](const Region& r) { return a >= r.start && uint64_t{a} - r.start + n <= r.size; };
+  uint8_t id = regionOfPage_[a / kPage];
+  if (id == 0) return nullptr;
+  if (id != kSearch) return holds(regions_[id - 1]) ? &regions_[id - 1] : nullptr;
   for (const Region& r : regions_) {
-    if (a >= r.start && uint64_t{a} - r.start + n <= r.size) return &r;
+    if (holds(r)) return &r;
   }
   return nullptr;
 }
@@ -102,24 +112,32 @@ void GuestMemory::beforeSystemWrite(addr_t a, uint32_t n) {
   if (watch_ && n) watch_->release(a / kPage, static_cast<uint32_t>((uint64_t{a} + n - 1) / kPage));
 }
 
+// The one-cell accesses check and copy inline: the host routines of the
+// console (EMIT, EKEY) make several for every character.
 uint32_t GuestMemory::read32(addr_t a) const {
-  uint32_t v;
-  read(a, &v, 4);
-  return v;
+  if (!readable(a, 4)) throw MachineFault{FaultKind::access, a};
+  return ld32(base_, a);
 }
 uint16_t GuestMemory::read16(addr_t a) const {
-  uint16_t v;
-  read(a, &v, 2);
-  return v;
+  if (!readable(a, 2)) throw MachineFault{FaultKind::access, a};
+  return static_cast<uint16_t>(ld16(base_, a));
 }
 uint8_t GuestMemory::read8(addr_t a) const {
-  uint8_t v;
-  read(a, &v, 1);
-  return v;
+  if (!readable(a, 1)) throw MachineFault{FaultKind::access, a};
+  return static_cast<uint8_t>(ld8(base_, a));
 }
-void GuestMemory::write32(addr_t a, uint32_t v) { write(a, &v, 4); }
-void GuestMemory::write16(addr_t a, uint16_t v) { write(a, &v, 2); }
-void GuestMemory::write8(addr_t a, uint8_t v) { write(a, &v, 1); }
+void GuestMemory::write32(addr_t a, uint32_t v) {
+  if (!writable(a, 4)) throw MachineFault{FaultKind::access, a};
+  st32(base_, a, v);
+}
+void GuestMemory::write16(addr_t a, uint16_t v) {
+  if (!writable(a, 2)) throw MachineFault{FaultKind::access, a};
+  st16(base_, a, v);
+}
+void GuestMemory::write8(addr_t a, uint8_t v) {
+  if (!writable(a, 1)) throw MachineFault{FaultKind::access, a};
+  st8(base_, a, v);
+}
 
 std::vector<uint8_t> GuestMemory::bytes(addr_t a, uint32_t n) const {
   std::vector<uint8_t> out(n);

@@ -118,6 +118,10 @@ class GuestMemory {
 
   uint8_t* base_ = nullptr;
   std::vector<Region> regions_;
+  // For each page of the span: 0 unmapped, else 1 + the index of the one
+  // region that holds it, or kSearch where regions_ must be searched.
+  static constexpr uint8_t kSearch = 0xFF;
+  std::unique_ptr<uint8_t[]> regionOfPage_;
   std::unique_ptr<WriteWatch> watch_;  // made when the first page is watched
 };
 
