@@ -50,12 +50,17 @@ DictionaryIndex::~DictionaryIndex() { reset(); }
 void DictionaryIndex::setEnabled(bool on) {
   if (!on) reset();
   answered_ = 0;
+  waiting_ = 0;
   enabled_ = on;
 }
 
 DictionaryIndex::Answer DictionaryIndex::find(uint32_t str, uint32_t length, uint32_t nfa,
                                               uint32_t up) {
   if (!enabled_) return {};
+  if (waiting_) {
+    --waiting_;
+    return {};
+  }
   uint32_t dp = up + layout::user::dp;
   if (!memory_.readable(dp, 4)) return {};
   if (!catchUp(memory_.read32(dp))) return {};

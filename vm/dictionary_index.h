@@ -50,9 +50,13 @@ class DictionaryIndex {
   DictionaryIndex& operator=(const DictionaryIndex&) = delete;
 
   // On from the start. Off, it forgets everything and leaves the pages alone;
-  // every search walks.
+  // every search walks. Switched on, it answers from the next search.
   void setEnabled(bool on);
   bool enabled() const { return enabled_; }
+  // Leaves the first n searches to the walk before it builds anything: a
+  // short program (a script of a few lines) is over before an index of the
+  // whole dictionary would have paid for itself.
+  void waitFor(uint64_t n) { waiting_ = n; }
 
   // (FIND) from the header at nfa for the counted string at str, of which
   // `length` characters are compared (the smaller of its count and WIDTH);
@@ -123,6 +127,7 @@ class DictionaryIndex {
   bool enabled_ = true;
   uint64_t answered_ = 0;
   uint64_t searches_ = 0;
+  uint64_t waiting_ = 0;  // searches still left to the walk
   uint32_t here_ = 0;
   uint32_t live_ = 0;
   std::vector<Node> nodes_;

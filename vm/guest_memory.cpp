@@ -1,6 +1,8 @@
 #include "vm/guest_memory.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace tarn {
@@ -21,7 +23,11 @@ std::string describe(const MachineFault& fault) {
 }
 
 GuestMemory::GuestMemory()
-    : base_(reserve(kSpan + kGuard)), regionOfPage_(std::make_unique<uint8_t[]>(kSpan / kPage)) {}
+    : base_(reserve(kSpan + kGuard)),
+      // calloc: fresh zero pages from the system, touched only where mapped
+      regionOfPage_(static_cast<uint8_t*>(std::calloc(kSpan / kPage, 1))) {
+  if (!regionOfPage_) throw std::bad_alloc();
+}
 
 GuestMemory::~GuestMemory() {
   watch_.reset();  // leaves the process's list of watches before the pages go

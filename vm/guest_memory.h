@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -121,7 +122,10 @@ class GuestMemory {
   // For each page of the span: 0 unmapped, else 1 + the index of the one
   // region that holds it, or kSearch where regions_ must be searched.
   static constexpr uint8_t kSearch = 0xFF;
-  std::unique_ptr<uint8_t[]> regionOfPage_;
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> regionOfPage_;
   std::unique_ptr<WriteWatch> watch_;  // made when the first page is watched
 };
 

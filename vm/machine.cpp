@@ -25,6 +25,9 @@ constexpr int kMaxCallbackDepth = 4000;
 Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span)
     : host_(host), imagePath_(std::move(imagePath)), span_(span) {
   FaultTrap::install();
+  // About the searches a script of a dozen lines makes; a program that
+  // compiles more has the index from then on.
+  dictionary_.waitFor(128);
 }
 
 Machine::~Machine() = default;

@@ -6,6 +6,14 @@ the tarn start-up alone (an empty script) is shown for reference.
 
     cycle_bench.py BUILD_DIR [RUNS] [--rows]
 
+The cycles run in a folder on a memory file system (/dev/shm) when there is
+one: tarn's save makes the file safe on the disk before it replaces the old
+one (the new file and its folder flushed), srec_cat flushes nothing, and on a
+memory file system a flush costs nothing, so both sides are timed doing the
+same work. Without --rows the cycle is also timed in a folder on the disk,
+where the flush is part of tarn's time (a millisecond to several, as the
+disk answers).
+
 With --rows only one line per image is printed, "hex-LAYOUT TARN_MS
 SREC_CAT_MS" (LAYOUT: 1840 or classic), for bench/run.sh's table.
 """
@@ -54,6 +62,25 @@ def cycles(tarn, core, srec, work, runs):
         yield name, os.path.getsize(source), median_ms(ours), median_ms(theirs)
 
 
+def memory_folder():
+    """A folder on a memory file system, or None."""
+    try:
+        with open("/proc/mounts") as mounts:
+            if any(line.split()[1:3] == ["/dev/shm", "tmpfs"] for line in mounts):
+                if os.access("/dev/shm", os.W_OK):
+                    return "/dev/shm"
+    except OSError:
+        pass
+    return None
+
+
+def table(tarn, core, srec, work, runs, where):
+    print(f"{where}:")
+    print(f"{'image':<18}{'bytes':>7}{'tarn cycle':>13}{'srec_cat':>11}{'ratio':>8}")
+    for name, size, a, b in cycles(tarn, core, srec, work, runs):
+        print(f"{name:<18}{size:>7}{a:>10.2f} ms{b:>8.2f} ms{a / b:>8.2f}")
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--rows"]
     rows = len(args) < len(sys.argv) - 1
@@ -67,7 +94,9 @@ def main():
             sys.exit(f"missing {path}: build first")
     if not srec:
         sys.exit("missing srec_cat (Debian package srecord)")
-    work = tempfile.mkdtemp(prefix="tarn-bench-")
+    memory = memory_folder()
+    work = tempfile.mkdtemp(prefix="tarn-bench-", dir=memory)
+    disk = None
     try:
         subprocess.run([sys.executable, os.path.join(HERE, "make_full.py"), work], check=True)
         if rows:
@@ -82,13 +111,19 @@ def main():
             t, code, _ = timed([tarn, "--no-console", core], empty)
             start_up.append(t)
         print(f"tarn start-up alone (editor-core.exe, '0 BYE'): {median_ms(start_up):6.2f} ms")
-        print(f"{'image':<18}{'bytes':>7}{'tarn cycle':>13}{'srec_cat':>11}{'ratio':>8}")
-        for name, size, a, b in cycles(tarn, core, srec, work, runs):
-            print(f"{name:<18}{size:>7}{a:>10.2f} ms{b:>8.2f} ms{a / b:>8.2f}")
+        table(tarn, core, srec, work, runs,
+              f"in {work} (memory)" if memory else f"in {work} (no memory file system here)")
+        if memory:
+            disk = tempfile.mkdtemp(prefix="tarn-bench-")
+            for name in ("full-1840.hex", "full-classic.hex"):
+                shutil.copyfile(os.path.join(work, name), os.path.join(disk, name))
+            table(tarn, core, srec, disk, runs, f"in {disk} (disk: tarn's save flushes the file and its folder)")
         print(f"(medians of {runs} runs; each cycle is a whole process: load the image, "
               "read, parse, write back, truncate, exit)")
     finally:
         shutil.rmtree(work)
+        if disk:
+            shutil.rmtree(disk)
 
 
 if __name__ == "__main__":
