@@ -37,25 +37,26 @@ KERNEL32: SetEndOfFile
 : PAIRS!  100 0 DO  I >H W@  PAIRS I DUP + + W!  LOOP ;
 PAIRS!
 
-\ REC ( -- addr )  where the record being assembled starts, in HEX-OUT
+\ REC ( -- addr )  where the next record goes, in HEX-OUT
 : REC  HEX-OUT #HEX-OUT @ + ;
-0 VARIABLE #REC    \ characters of the record so far
 
-\ +REC ( addr len -- )  append len characters to the record
-: +REC  DUP >R  REC #REC @ +  SWAP CMOVE  R> #REC +! ;
+\ A record is laid down at REC with the place of its next character on the
+\ stack: no cell to fetch and store again for each of its 45 characters.
 
-\ +BYTE ( b -- )  add b to the record's sum and append its two digits
-: +BYTE  DUP CRC +!  DUP + PAIRS + W@  REC #REC @ + W!  2 #REC +! ;
+\ +PAIR ( p b -- p' )  the two digits of the byte b at p; p' after them
+: +PAIR  DUP + PAIRS + W@ OVER W! 2+ ;
+
+\ +BYTE ( p b -- p' )  +PAIR, b added to the record's sum
+: +BYTE  DUP CRC +! +PAIR ;
 
 \ (HEX>) ( address buffer count -- )  one data record of the count bytes at
-\ buffer, at the low 16 bits of address; the count is kept in the cell at HERE
+\ buffer, at the low 16 bits of address
 : (HEX>)
-  DUP HERE !  CRC 0!  #REC 0!  " :" 1+ 1 +REC  +BYTE
-  SWAP FFFF AND DUP FF AND OVER 100 / + CRC +!         ( buffer address )
-  0 <# 30 HOLD 30 HOLD # # # # #> +REC                  \ address, type 00
-  HERE @ OVER + SWAP DO I C@ +BYTE LOOP
-  CRC @ MINUS FF AND +BYTE  CRLF 2 +REC
-  #REC @ #HEX-OUT +!  ROOM ;
+  CRC 0!  >R  SWAP FFFF AND  REC 3A OVER C! 1+         ( buffer address p )
+  R +BYTE  OVER 100 / +BYTE  SWAP FF AND +BYTE  0 +PAIR \ count, address, type 00
+  SWAP R> OVER + SWAP DO I C@ +BYTE LOOP                ( p )
+  CRC @ MINUS FF AND +PAIR  CRLF W@ OVER W! 2+
+  REC - #HEX-OUT +!  ROOM ;
 
 \ HEX-RUN ( address buffer n -- )  the n bytes at buffer as data records of 16
 \ bytes at most, at HEX address address on

@@ -127,9 +127,12 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
 }  // namespace
 
 uint32_t Machine::interpret(bool startWithW) {
-  // Indexed by the high half of an instruction: numbers past the last
-  // routine lead to the fault like any other invalid instruction.
-  static void* table[0x10000];
+  // Indexed by the routine number of an instruction. Numbers stay below
+  // 0x100: the dispatch takes an instruction whose top byte is not 0 for an
+  // invalid one in the same test as the tag, and the table is 2 KB that a
+  // start fills at once (a table for every 16-bit number would be 128
+  // fresh pages to fault in).
+  static void* table[kRoutineNumbers];
   static bool ready = false;
   if (!ready) {
     for (auto& t : table) t = &&bad_instruction;
@@ -153,7 +156,7 @@ uint32_t Machine::interpret(bool startWithW) {
 #define DISPATCH()                                                          \
   do {                                                                      \
     uint32_t i_ = ld32(m, ld32(m, w));                                      \
-    if (static_cast<uint16_t>(i_) != kInstructionTag) goto bad_instruction; \
+    if ((i_ & kRoutineTagMask) != kInstructionTag) goto bad_instruction;  \
     goto* routines[i_ >> 16];                                               \
   } while (0)
 #define NEXT()         \
