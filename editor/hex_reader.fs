@@ -56,7 +56,10 @@ HEX  \ numbers from here on are hexadecimal
   " address outside the device" REFUSE  GOOD 0! R> DROP ;
 
 \ 3FFF-FILL ( addr n -- )  n words of 3FFF, the erased program word, from addr
-: 3FFF-FILL  -DUP IF 2 * OVER + SWAP DO 3FFF I W! 2 +LOOP ELSE DROP THEN ;
+: 3FFF-FILL
+  DUP 1 < IF 2DROP ;S THEN  OVER 3FFF SWAP W!  DUP 1 = IF 2DROP ;S THEN
+  OVER 2+ 3FFF SWAP W!  \ then CMOVE four bytes on: it reads each cell
+  DUP + 4 - >R  DUP 4 + R> CMOVE ;  \ before it writes the next
 
 \ RETLW? ( -- f )  1 when every word of the key table has the RETLW high
 \ byte 34
@@ -84,10 +87,26 @@ HEX  \ numbers from here on are hexadecimal
 : DIGITS!  10 0 DO  I  I 0A < IF 30 ELSE 37 THEN I +  DIGITS + C!  LOOP ;
 DIGITS!
 
+\ PAIR-VALUES ( -- addr )  the byte that two characters c1 c2 make, for
+\ each half word c1 + 100 * c2 from 302F to 4647: every pair of digits lies
+\ between, and the ends are no pairs of digits. 100 where either is none.
+-CREATE PAIR-VALUES  4647 302F - 1+ DUP + ALLOT
+: PAIR-VALUES!
+  4648 302F DO
+    I FF AND DIGITS + C@  I 100 / DIGITS + C@
+    2DUP OR 10 U< IF SWAP 10 * + ELSE 2DROP 100 THEN
+    PAIR-VALUES I 302F - DUP + + W!
+  LOOP ;
+PAIR-VALUES!
+\ PAIR-BASE ( -- addr )  where the value of the half word 0 would be
+PAIR-VALUES 302F DUP + - CONSTANT PAIR-BASE
+\ HEX@ ( addr -- v )  the byte of the two digits at addr, or 100 or more
+\ when either is no digit. A half word outside the table is taken as one of
+\ its ends, no pair of digits either.
+: HEX@  W@ 302F MAX 4647 MIN  DUP + PAIR-BASE + W@ ;
 \ HEX# ( addr -- b f )  the byte of the two digits at addr; f is 0 when
 \ either is no digit
-: HEX#  DUP C@ DIGITS + C@  SWAP 1+ C@ DIGITS + C@
-  2DUP OR 10 U< >R  SWAP 10 * +  R> ;
+: HEX#  HEX@ DUP 100 U< ;
 
 \ RECORD ( -- addr )  the data bytes of the record read at once
 -CREATE RECORD  100 ALLOT
@@ -95,12 +114,14 @@ DIGITS!
 
 \ FAST-DATA ( n -- f )  the n data bytes and the checksum after the type at
 \ PTR + 9 into RECORD and SUM; f is 0 when a digit is bad or the sum is not
-\ 0 in its low byte
+\ 0 in its low byte. The values are ORed together and tested once at the
+\ end: a bad pair leaves 100 or more (RECORD and SUM are then of no use,
+\ and nothing else was changed).
 : FAST-DATA
-  PTR @ 9 +  SWAP -DUP IF 0 DO                  ( p )
-    DUP HEX# 0= IF 2DROP 0 LEAVE ELSE DUP SUM +!  RECORD I + C!  2+ THEN
+  PTR @ 9 +  0 ROT -DUP IF 0 DO                 ( p or )
+    OVER HEX@  DUP SUM +!  DUP RECORD I + C!  OR  SWAP 2+ SWAP
   LOOP THEN
-  -DUP 0= IF 0 ;S THEN
+  100 U< 0= IF DROP 0 ;S THEN
   HEX# IF DUP SUM +! BYT !  SUM @ FF AND 0= ELSE DROP 0 THEN ;
 
 \ FAST-PLACE ( n -- addr f )  where the n data bytes from ADR go: f is 0
