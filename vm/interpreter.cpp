@@ -155,9 +155,9 @@ uint32_t Machine::interpret(bool startWithW) {
 #define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
 #define DISPATCH()                                                          \
   do {                                                                      \
-    uint32_t i_ = ld32(m, ld32(m, w));                                      \
-    if ((i_ & kRoutineTagMask) != kInstructionTag) goto bad_instruction;  \
-    goto* routines[i_ >> 16];                                               \
+    uint32_t r_ = rotr16(ld32(m, ld32(m, w))) - (kInstructionTag << 16);  \
+    if (r_ >= kRoutineNumbers) goto bad_instruction;                      \
+    goto* routines[r_];                                                     \
   } while (0)
 #define NEXT()         \
   do {                 \
