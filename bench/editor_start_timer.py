@@ -37,6 +37,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# The pause between two looks for the editor's channel. Looking without a
+# pause keeps a processor busy beside the editor being timed and slows its
+# start by several milliseconds (the minimal program is waited for without
+# one); the pause makes "window made" up to about this much later.
+POLL = 0.0001
+
 
 def median_ms(samples):
     return statistics.median(samples) * 1000.0
@@ -65,9 +71,20 @@ def editor_start(tarn, image, limit=30.0):
                 names = os.listdir(folder)
             except FileNotFoundError:
                 pass
+            if not names:
+                time.sleep(POLL)
         made = time.perf_counter() - start
         with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-            s.connect(os.path.join(folder, names[0]))
+            # The channel's file is there from its bind, a moment before it
+            # listens: a refused connection is tried again.
+            while True:
+                try:
+                    s.connect(os.path.join(folder, names[0]))
+                    break
+                except ConnectionRefusedError:
+                    if time.perf_counter() - start > limit or p.poll() is not None:
+                        sys.exit("the editor's window did not answer")
+                    time.sleep(POLL)
             s.sendall(b"?")
             s.settimeout(limit)
             s.recv(16)  # the window closes the connection: end of file

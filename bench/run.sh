@@ -189,5 +189,6 @@ echo
 echo "The Forth rows: best of $((rounds * 2)) runs; start-up: the same systems on an empty"
 echo "source file. The other rows: medians of $runs runs, against their own peer (other):"
 echo "hex-1840, hex-classic: a full-size HEX image opened and saved by editor-core.exe,"
-echo "against srec_cat reading and writing it; editor: the editor's start until its"
+echo "against srec_cat reading and writing it (in /dev/shm where it is a memory file"
+echo "system: there the save's flushes cost nothing); editor: the editor's start until its"
 echo "message loop runs, against a minimal Qt window (both offscreen)."
