@@ -4,9 +4,11 @@ program, and one Open and one Save of a full-size image.
 
     editor_start_timer.py BUILD_DIR MINIMAL_PROGRAM [RUNS] [--rows]
 
-With --rows only the start-up is timed and one line is printed, "editor
+With --rows only the start-up is timed and two lines are printed, "editor
 LOOP_MS MINIMAL_MS" (the editor until its message loop runs, the minimal
-program until shown), for bench/run.sh's table.
+program until shown) and "editor/text LOOP_MS TEXT_MS" (the same against the
+minimal program holding one line edit, run with the argument "text"), for
+bench/run.sh's table.
 
 Start-up, both under QT_QPA_PLATFORM=offscreen, each run a fresh process
 (and for the editor a fresh runtime folder), killed once measured:
@@ -107,10 +109,10 @@ def editor_start(tarn, image, limit=30.0):
         os.rmdir(runtime)
 
 
-def minimal_start(program, limit=30.0):
+def minimal_start(program, *arguments, limit=30.0):
     runtime = tempfile.mkdtemp(prefix="tarn-start-")
     start = time.perf_counter()
-    p = subprocess.Popen([program], env=offscreen(runtime), stdin=subprocess.DEVNULL,
+    p = subprocess.Popen([program, *arguments], env=offscreen(runtime), stdin=subprocess.DEVNULL,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         line = p.stdout.readline()
@@ -166,21 +168,26 @@ def main():
 
     editor_start(tarn, editor)  # warm-up: the files in the page cache
     minimal_start(minimal)
-    made, loop, second, shown = [], [], [], []
+    minimal_start(minimal, "text")
+    made, loop, second, shown, text = [], [], [], [], []
     for _ in range(runs):
         m, l, e = editor_start(tarn, editor)
         made.append(m)
         loop.append(l)
         second.append(e)
         shown.append(minimal_start(minimal))
+        text.append(minimal_start(minimal, "text"))
     if rows:
         print(f"editor {median_ms(loop):.2f} {median_ms(shown):.2f}")
+        print(f"editor/text {median_ms(loop):.2f} {median_ms(text):.2f}")
         return
     print(f"Start-up under QT_QPA_PLATFORM=offscreen, medians of {runs} runs (ms):")
     print(f"  {'editor, window made':<34}{median_ms(made):8.1f}")
     print(f"  {'editor, message loop running':<34}{median_ms(loop):8.1f}")
     print(f"  {'minimal Qt program, shown':<34}{median_ms(shown):8.1f}")
     print(f"  {'ratio editor loop / minimal':<34}{median_ms(loop) / median_ms(shown):8.2f}")
+    print(f"  {'minimal with one line edit, shown':<34}{median_ms(text):8.1f}")
+    print(f"  {'ratio editor loop / that':<34}{median_ms(loop) / median_ms(text):8.2f}")
     print(f"  {'editor, second copy to its end':<34}{median_ms(second):8.1f}")
     print()
 

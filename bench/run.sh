@@ -191,4 +191,6 @@ echo "source file. The other rows: medians of $runs runs, against their own peer
 echo "hex-1840, hex-classic: a full-size HEX image opened and saved by editor-core.exe,"
 echo "against srec_cat reading and writing it (in /dev/shm where it is a memory file"
 echo "system: there the save's flushes cost nothing); editor: the editor's start until its"
-echo "message loop runs, against a minimal Qt window (both offscreen)."
+echo "message loop runs, against a minimal Qt window (both offscreen); editor/text: the"
+echo "same start against the minimal window holding one line edit (the least a window"
+echo "that shows text pays: its fonts found and loaded)."
