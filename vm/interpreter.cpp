@@ -63,6 +63,17 @@ TARN_ALWAYS_INLINE void st32(uint8_t* m, GuestReg r, uint32_t offset, uint32_t v
   std::memcpy(m + r.index() + offset, &v, 4);
 }
 
+// (hi:lo) / d with hi < d, so that the quotient fits in 32 bits.
+TARN_ALWAYS_INLINE void divide64by32(uint32_t hi, uint32_t lo, uint32_t d, uint32_t& q, uint32_t& r) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("divl %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+#else
+  uint64_t n = (uint64_t{hi} << 32) | lo;
+  q = static_cast<uint32_t>(n / d);
+  r = static_cast<uint32_t>(n % d);
+#endif
+}
+
 // What (FIND) leaves: found, with the parameter-field address and the whole
 // count byte, or not found.
 struct Found {
@@ -619,13 +630,16 @@ r_mslash: {  // M/
   NEXT();
 }
 r_uslash: {  // U/
-  uint64_t n = (uint64_t{SECOND()} << 32) | THIRD();
+  // The quotient fits in 32 bits exactly when the high cell is below the
+  // divisor: then one 64-by-32-bit division gives it.
+  uint32_t hi = SECOND(), lo = THIRD();
   if (tos == 0) FAULT(divideByZero, ip - 4);
-  uint64_t q = n / tos, r = n % tos;
-  if (q > UINT32_MAX) FAULT(divideOverflow, ip - 4);
+  if (hi >= tos) FAULT(divideOverflow, ip - 4);
+  uint32_t q, r;
+  divide64by32(hi, lo, tos, q, r);
   sp += 4;
-  st32(m, sp, static_cast<uint32_t>(r));
-  tos = static_cast<uint32_t>(q);
+  st32(m, sp, r);
+  tos = q;
   NEXT();
 }
 #define STARSLASH(result)                                          \
