@@ -59,28 +59,9 @@ void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
   throw std::invalid_argument("no such guest region");
 }
 
-const GuestMemory::Region* GuestMemory::find(addr_t a, uint32_t n) const {
-  auto holds = [a, n](const Region& r) { return a >= r.start && uint64_t{a} - r.start + n <= r.size; };
-  uint8_t id = regionOfPage_[a / kPage];
-  if (id == 0) return nullptr;
-  if (id != kSearch) return holds(regions_[id - 1]) ? &regions_[id - 1] : nullptr;
-  for (const Region& r : regions_) {
-    if (holds(r)) return &r;
-  }
-  return nullptr;
-}
-
-bool GuestMemory::readable(addr_t a, uint32_t n) const { return n == 0 || find(a, n) != nullptr; }
-
 uint32_t GuestMemory::readableBytes(addr_t a) const {
   const Region* r = find(a, 1);
   return r ? static_cast<uint32_t>(uint64_t{r->start} + r->size - a) : 0;
-}
-
-bool GuestMemory::writable(addr_t a, uint32_t n) const {
-  if (n == 0) return true;
-  const Region* r = find(a, n);
-  return r && r->access == Access::readWrite;
 }
 
 void GuestMemory::read(addr_t a, void* dst, uint32_t n) const {
@@ -116,33 +97,6 @@ bool GuestMemory::takeWrittenPages(std::vector<uint32_t>& pages) {
 
 void GuestMemory::beforeSystemWrite(addr_t a, uint32_t n) {
   if (watch_ && n) watch_->release(a / kPage, static_cast<uint32_t>((uint64_t{a} + n - 1) / kPage));
-}
-
-// The one-cell accesses check and copy inline: the host routines of the
-// console (EMIT, EKEY) make several for every character.
-uint32_t GuestMemory::read32(addr_t a) const {
-  if (!readable(a, 4)) throw MachineFault{FaultKind::access, a};
-  return ld32(base_, a);
-}
-uint16_t GuestMemory::read16(addr_t a) const {
-  if (!readable(a, 2)) throw MachineFault{FaultKind::access, a};
-  return static_cast<uint16_t>(ld16(base_, a));
-}
-uint8_t GuestMemory::read8(addr_t a) const {
-  if (!readable(a, 1)) throw MachineFault{FaultKind::access, a};
-  return static_cast<uint8_t>(ld8(base_, a));
-}
-void GuestMemory::write32(addr_t a, uint32_t v) {
-  if (!writable(a, 4)) throw MachineFault{FaultKind::access, a};
-  st32(base_, a, v);
-}
-void GuestMemory::write16(addr_t a, uint16_t v) {
-  if (!writable(a, 2)) throw MachineFault{FaultKind::access, a};
-  st16(base_, a, v);
-}
-void GuestMemory::write8(addr_t a, uint8_t v) {
-  if (!writable(a, 1)) throw MachineFault{FaultKind::access, a};
-  st8(base_, a, v);
 }
 
 std::vector<uint8_t> GuestMemory::bytes(addr_t a, uint32_t n) const {

@@ -129,4 +129,50 @@ class GuestMemory {
   std::unique_ptr<WriteWatch> watch_;  // made when the first page is watched
 };
 
+// The checks and the one-cell accesses are inline: the host's console
+// routines (EMIT, EKEY) make several for every character.
+inline const GuestMemory::Region* GuestMemory::find(addr_t a, uint32_t n) const {
+  auto holds = [a, n](const Region& r) { return a >= r.start && uint64_t{a} - r.start + n <= r.size; };
+  uint8_t id = regionOfPage_[a / kPage];
+  if (id == 0) return nullptr;
+  if (id != kSearch) return holds(regions_[id - 1]) ? &regions_[id - 1] : nullptr;
+  for (const Region& r : regions_) {
+    if (holds(r)) return &r;
+  }
+  return nullptr;
+}
+
+inline bool GuestMemory::readable(addr_t a, uint32_t n) const { return n == 0 || find(a, n) != nullptr; }
+
+inline bool GuestMemory::writable(addr_t a, uint32_t n) const {
+  if (n == 0) return true;
+  const Region* r = find(a, n);
+  return r && r->access == Access::readWrite;
+}
+
+inline uint32_t GuestMemory::read32(addr_t a) const {
+  if (!readable(a, 4)) throw MachineFault{FaultKind::access, a};
+  return ld32(base_, a);
+}
+inline uint16_t GuestMemory::read16(addr_t a) const {
+  if (!readable(a, 2)) throw MachineFault{FaultKind::access, a};
+  return static_cast<uint16_t>(ld16(base_, a));
+}
+inline uint8_t GuestMemory::read8(addr_t a) const {
+  if (!readable(a, 1)) throw MachineFault{FaultKind::access, a};
+  return static_cast<uint8_t>(ld8(base_, a));
+}
+inline void GuestMemory::write32(addr_t a, uint32_t v) {
+  if (!writable(a, 4)) throw MachineFault{FaultKind::access, a};
+  st32(base_, a, v);
+}
+inline void GuestMemory::write16(addr_t a, uint16_t v) {
+  if (!writable(a, 2)) throw MachineFault{FaultKind::access, a};
+  st16(base_, a, v);
+}
+inline void GuestMemory::write8(addr_t a, uint8_t v) {
+  if (!writable(a, 1)) throw MachineFault{FaultKind::access, a};
+  st8(base_, a, v);
+}
+
 }  // namespace tarn
