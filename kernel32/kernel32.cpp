@@ -81,8 +81,18 @@ void Kernel32::writeOutFromSignal() const noexcept {
 }
 
 Kernel32::Handle* Kernel32::find(uint32_t handle) {
+  Recent& recent = recent_[handle / 4 % kRecent];
+  if (recent.found && recent.handle == handle) return recent.found;
   auto it = handles_.find(handle);
-  return it == handles_.end() ? nullptr : &it->second;
+  if (it == handles_.end()) return nullptr;
+  recent = {handle, &it->second};
+  return &it->second;
+}
+
+void Kernel32::drop(uint32_t handle) {
+  Recent& recent = recent_[handle / 4 % kRecent];
+  if (recent.handle == handle) recent = {};
+  handles_.erase(handle);
 }
 
 uint32_t Kernel32::add(Handle h) {
@@ -296,7 +306,7 @@ bool Kernel32::closeHandle(uint32_t handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return fail(ERROR_INVALID_HANDLE);
   Handle h = it->second;
-  handles_.erase(it);
+  drop(handle);
   for (uint32_t& s : stdHandles_) {
     if (s == handle) s = 0;
   }
@@ -328,7 +338,7 @@ bool Kernel32::commitReplacement(uint32_t handle) {
   if (r == replacements_.end()) return fail(ERROR_INVALID_HANDLE);
   Replacement rep = std::move(r->second);
   replacements_.erase(r);
-  handles_.erase(handle);
+  drop(handle);
   if (rep.writeError) {
     abandonReplacement(streams_.files, rep.file);
     return fail(rep.writeError);

@@ -7,6 +7,7 @@
 // handle is kernel32/system_file.h; the export table is kernel32/exports.cpp.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -125,6 +126,8 @@ class Kernel32 : public HeldOutput {
   };
   Handle* find(uint32_t handle);
   uint32_t add(Handle h);
+  // Takes the handle out of the table (and out of recent_).
+  void drop(uint32_t handle);
   uint32_t fail(uint32_t code) {
     lastError_ = code;
     return 0;
@@ -139,6 +142,15 @@ class Kernel32 : public HeldOutput {
   const HostLibraries& libraries_;
   ProcessStreams streams_;
   std::map<uint32_t, Handle> handles_;
+  // The handles find() answered last, by value: the console routines ask
+  // for the same two for every character. A map's entries stay where they
+  // are until erased, and drop() forgets an erased one here too.
+  struct Recent {
+    uint32_t handle = 0;
+    Handle* found = nullptr;
+  };
+  static constexpr uint32_t kRecent = 8;
+  std::array<Recent, kRecent> recent_{};
   std::map<uint32_t, Replacement> replacements_;
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
