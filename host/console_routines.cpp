@@ -57,7 +57,7 @@ void Process::emit() {
   uint8_t byte = static_cast<uint8_t>(machine_.pop());
   uint32_t put = 0;
   kernel32_.writeFile(originCell(layout::origin::stdoutHandle), &byte, 1, put);
-  noteBytesWritten(put);
+  memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
   uint32_t out = machine_.userPointer() + layout::user::out;
   memory().write32(out, memory().read32(out) + 1);
 }
@@ -71,7 +71,7 @@ void Process::type() {
   if (!memory().readable(addr, n)) throw MachineFault{FaultKind::access, addr};
   uint32_t put = 0;
   kernel32_.writeFile(originCell(layout::origin::stdoutHandle), addr, n, put);
-  noteBytesWritten(put);
+  memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
 }
 
 }  // namespace tarn

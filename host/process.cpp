@@ -58,9 +58,4 @@ uint32_t Process::originCell(uint32_t offset) {
   return machine_.memory().read32(layout::kOrigin + offset);
 }
 
-void Process::noteBytesWritten(uint32_t put) {
-  uint32_t cell = layout::kOrigin + layout::origin::bytesWritten;
-  if (machine_.memory().read32(cell) != put) machine_.memory().write32(cell, put);
-}
-
 }  // namespace tarn

@@ -79,10 +79,6 @@ class Process final : public HostPort, public LibraryHost {
   void flushOutput() override { kernel32_.flush(); }
 
   uint32_t originCell(uint32_t offset);
-  // The count of bytes EMIT and TYPE wrote, in the origin area: stored only
-  // when it changes, so that the page it shares with the first headers is
-  // not written by every character.
-  void noteBytesWritten(uint32_t put);
 
   ProcessOptions options_;
   Machine machine_;  // holds the memory: made first, gone last

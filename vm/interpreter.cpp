@@ -139,10 +139,10 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
 
 uint32_t Machine::interpret(bool startWithW) {
   // Indexed by the routine number of an instruction. Numbers stay below
-  // 0x100: the dispatch takes an instruction whose top byte is not 0 for an
-  // invalid one in the same test as the tag, and the table is 2 KB that a
-  // start fills at once (a table for every 16-bit number would be 128
-  // fresh pages to fault in).
+  // 0x100: the dispatch rotates the instruction so that one subtraction of
+  // the tag and one comparison find both a wrong tag and a number past the
+  // table, and the table is 2 KB that a start fills at once (a table for
+  // every 16-bit number would be 128 fresh pages to fault in).
   static void* table[kRoutineNumbers];
   static bool ready = false;
   if (!ready) {

@@ -158,10 +158,9 @@ enum class Routine : unsigned {
 // The first two bytes of every instruction, read as a little-endian half word.
 inline constexpr unsigned kInstructionTag = 0x0B0F;
 
-// Routine numbers lie below this; an instruction word whose bits under
-// this mask are not the tag is invalid.
+// Routine numbers lie below this: an instruction word with the tag and a
+// higher number is invalid, like one without the tag.
 inline constexpr unsigned kRoutineNumbers = 0x100;
-inline constexpr unsigned kRoutineTagMask = 0xFF00FFFF;
 #define TARN_ROUTINE_BELOW_LIMIT(number, id, name) \
   static_assert((number) < kRoutineNumbers, "routine numbers stay below kRoutineNumbers");
 TARN_ROUTINES(TARN_ROUTINE_BELOW_LIMIT)
