@@ -81,22 +81,18 @@ HEX  \ numbers from here on are hexadecimal
 \ character-by-character parse would be after the checksum, and anything
 \ else goes that way from the record's ':' on, with the same verdict.
 
-\ DIGITS ( -- addr )  the value of each character as a digit, 0-9 A-F; FF
-\ for every other character
--CREATE DIGITS  100 ALLOT  DIGITS 100 0FF FILL
-: DIGITS!  10 0 DO  I  I 0A < IF 30 ELSE 37 THEN I +  DIGITS + C!  LOOP ;
-DIGITS!
+\ PAIR-VALUE ( c1 c2 -- v )  the byte of the digits c1 c2, or 100 when
+\ either is no digit (0-9 A-F, as DIGIT takes them in radix 16)
+: PAIR-VALUE
+  10 DIGIT 0= IF DROP 100 ;S THEN
+  SWAP 10 DIGIT 0= IF DROP 100 ;S THEN  10 * + ;
 
 \ PAIR-VALUES ( -- addr )  the byte that two characters c1 c2 make, for
 \ each half word c1 + 100 * c2 from 302F to 4647: every pair of digits lies
 \ between, and the ends are no pairs of digits. 100 where either is none.
 -CREATE PAIR-VALUES  4647 302F - 1+ DUP + ALLOT
 : PAIR-VALUES!
-  4648 302F DO
-    I FF AND DIGITS + C@  I 100 / DIGITS + C@
-    2DUP OR 10 U< IF SWAP 10 * + ELSE 2DROP 100 THEN
-    PAIR-VALUES I 302F - DUP + + W!
-  LOOP ;
+  4648 302F DO  I FF AND  I 100 /  PAIR-VALUE  PAIR-VALUES I 302F - DUP + + W!  LOOP ;
 PAIR-VALUES!
 \ PAIR-BASE ( -- addr )  where the value of the half word 0 would be
 PAIR-VALUES 302F DUP + - CONSTANT PAIR-BASE
