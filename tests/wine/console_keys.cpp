@@ -117,11 +117,21 @@ int main(int argc, char** argv) {
   start.hStdError = out;
   std::string command;
   for (int i = at + 2; i < argc; ++i) command += std::string("\"") + argv[i] + "\" ";
+  if (out == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "console_keys: cannot make %s (error %lu)\n", argv[at + 1], GetLastError());
+    return 2;
+  }
+  // wine now and then fails to start a process under load: tried again
+  // after a pause, up to three times.
   PROCESS_INFORMATION p{};
-  if (out == INVALID_HANDLE_VALUE ||
-      !CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &start, &p)) {
-    std::fprintf(stderr, "console_keys: cannot run %s\n", argv[at + 2]);
+  bool started = false;
+  for (int tries = 0; tries < 3 && !started; ++tries) {
+    if (tries) Sleep(500);
+    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &start, &p);
+  }
+  if (!started) {
+    std::fprintf(stderr, "console_keys: cannot run %s (error %lu)\n", argv[at + 2], GetLastError());
     return 2;
   }
   CloseHandle(out);
