@@ -137,7 +137,12 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
 
 }  // namespace
 
-uint32_t Machine::interpret(bool startWithW) {
+// The function starts on a page of its own, so that where its routines lie
+// relative to the processor's caches and branch prediction depends on this
+// file alone, not on the size of the code linked before it (the same
+// routines ran up to a fifth slower after unrelated changes elsewhere moved
+// them).
+[[gnu::aligned(4096)]] uint32_t Machine::interpret(bool startWithW) {
   // Indexed by the routine number of an instruction. Numbers stay below
   // 0x100: the dispatch rotates the instruction so that one subtraction of
   // the tag and one comparison find both a wrong tag and a number past the
