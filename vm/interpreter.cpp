@@ -362,27 +362,41 @@ r_lit:  // LIT
 r_branch:  // BRANCH
   ip += ld32(m, ip);
   NEXT();
+  // The branching routines end each way in a dispatch of its own: a join
+  // of the two ways would be a label that one of them falls through to,
+  // and the routines' alignment pads such a label with instructions run on
+  // that way.
 r_zerobranch:  // 0BRANCH
   t = tos;
   DROP1();
-  ip += t ? 4 : ld32(m, ip);
+  if (t) {
+    ip += 4;
+    NEXT();
+  }
+  ip += ld32(m, ip);
   NEXT();
+  // LOOP_STEP(step): the index moved by step; on past the loop's end (the
+  // sign of index - limit changed against the step's), else back, the
+  // common way, which the compiler is told so that it stays in line.
+#define LOOP_STEP(step)                                      \
+  do {                                                       \
+    u = ld32(m, rp) + (step);                                \
+    st32(m, rp, u);                                          \
+    if (__builtin_expect(((u - ld32(m, rp, 4)) ^ (step)) & 0x80000000u, 1)) { \
+      ip += ld32(m, ip);                                     \
+      NEXT();                                                \
+    }                                                        \
+    rp += 8;                                                 \
+    ip += 4;                                                 \
+    NEXT();                                                  \
+  } while (0)
 r_parenloop:  // (LOOP)
-  t = 1;
-  goto loop_step;
+  LOOP_STEP(1u);
 r_parenplusloop:  // (+LOOP)
   t = tos;
   DROP1();
-loop_step:
-  u = ld32(m, rp) + t;
-  st32(m, rp, u);
-  if (((u - ld32(m, rp, 4)) ^ t) & 0x80000000u) {
-    ip += ld32(m, ip);
-  } else {
-    rp += 8;
-    ip += 4;
-  }
-  NEXT();
+  LOOP_STEP(t);
+#undef LOOP_STEP
 r_parenof:  // (OF)
   t = SECOND();
   if (t == tos) {
