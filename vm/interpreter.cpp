@@ -375,20 +375,20 @@ r_zerobranch:  // 0BRANCH
   }
   ip += ld32(m, ip);
   NEXT();
-  // LOOP_STEP(step): the index moved by step; on past the loop's end (the
-  // sign of index - limit changed against the step's), else back, the
-  // common way, which the compiler is told so that it stays in line.
-#define LOOP_STEP(step)                                      \
-  do {                                                       \
-    u = ld32(m, rp) + (step);                                \
-    st32(m, rp, u);                                          \
+  // LOOP_STEP(step): the index moved by step; back while index - limit and
+  // the step differ in sign (the limit not reached), the common way, which
+  // the compiler is told so that it stays in line; else on past the loop.
+#define LOOP_STEP(step)                                                       \
+  do {                                                                        \
+    u = ld32(m, rp) + (step);                                                 \
+    st32(m, rp, u);                                                           \
     if (__builtin_expect(((u - ld32(m, rp, 4)) ^ (step)) & 0x80000000u, 1)) { \
-      ip += ld32(m, ip);                                     \
-      NEXT();                                                \
-    }                                                        \
-    rp += 8;                                                 \
-    ip += 4;                                                 \
-    NEXT();                                                  \
+      ip += ld32(m, ip);                                                      \
+      NEXT();                                                                 \
+    }                                                                         \
+    rp += 8;                                                                  \
+    ip += 4;                                                                  \
+    NEXT();                                                                   \
   } while (0)
 r_parenloop:  // (LOOP)
   LOOP_STEP(1u);
