@@ -24,8 +24,12 @@
   REPEAT
   DROP R> IF DMINUS THEN ;
 
-\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the context vocabulary first, then the current
-: -FIND  BL WORD HERE CONTEXT @ @ (FIND) -DUP 0= IF HERE LATEST (FIND) THEN ;
+\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the context vocabulary first, then the
+\ current; a current chain that starts where the context's did was searched
+\ already, and nothing has been written since.
+: -FIND  BL WORD HERE CONTEXT @ @ (FIND) -DUP 0= IF
+    LATEST CONTEXT @ @ - IF HERE LATEST (FIND) ELSE 0 THEN
+  THEN ;
 
 \ ' ( -- pfa )  compiled as a literal when compiling
 : '  -FIND 0= 0 ?ERROR DROP [COMPILE] LITERAL ; IMMEDIATE
