@@ -54,8 +54,4 @@ std::optional<HostCall> Process::callFunction(uint32_t address, uint32_t sp) {
   return HostCall{result, e->argc};
 }
 
-uint32_t Process::originCell(uint32_t offset) {
-  return machine_.memory().read32(layout::kOrigin + offset);
-}
-
 }  // namespace tarn

@@ -13,6 +13,7 @@
 
 #include "kernel32/kernel32.h"
 #include "vm/host_port.h"
+#include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "win32/library.h"
 
@@ -78,7 +79,9 @@ class Process final : public HostPort, public LibraryHost {
 
   void flushOutput() override { kernel32_.flush(); }
 
-  uint32_t originCell(uint32_t offset);
+  uint32_t originCell(uint32_t offset) {
+    return machine_.memory().read32(layout::kOrigin + offset);
+  }
 
   ProcessOptions options_;
   Machine machine_;  // holds the memory: made first, gone last

@@ -49,7 +49,11 @@ OutputBuffer::OutputBuffer() : bytes_(std::make_unique<char[]>(kLimit)) {}
 uint32_t OutputBuffer::add(const void* bytes, uint32_t n) {
   uint32_t at = held_.load(std::memory_order_relaxed);
   uint32_t k = std::min(n, kLimit - at);
-  std::memcpy(bytes_.get() + at, bytes, k);
+  if (k == 1) {
+    bytes_[at] = *static_cast<const char*>(bytes);  // EMIT's one byte: no call to memcpy
+  } else {
+    std::memcpy(bytes_.get() + at, bytes, k);
+  }
   held_.store(at + k, std::memory_order_release);
   return k;
 }
@@ -95,7 +99,11 @@ void OutputBuffer::writeOutFromSignal(int fd) const noexcept {
 
 uint32_t ReadAhead::take(void* out, uint32_t n) {
   uint32_t k = n < available() ? n : available();
-  std::memcpy(out, bytes_.data() + at_, k);
+  if (k == 1) {
+    *static_cast<char*>(out) = bytes_[at_];  // EKEY's one byte: no call to memcpy
+  } else {
+    std::memcpy(out, bytes_.data() + at_, k);
+  }
   at_ += k;
   return k;
 }

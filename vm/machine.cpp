@@ -32,10 +32,6 @@ Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span)
 
 Machine::~Machine() = default;
 
-uint32_t Machine::userPointer() const {
-  return memory_.read32(layout::kOrigin + layout::origin::userPointer);
-}
-
 int Machine::run() {
   try {
     load();
@@ -229,19 +225,6 @@ void Machine::recover(const MachineFault& fault) {
   }
   host_.report(describe(fault));
   throw ProcessExit{kFaultExitCode};
-}
-
-void Machine::push(uint32_t v) {
-  regs_.sp -= 4;
-  memory_.write32(regs_.sp, regs_.tos);
-  regs_.tos = v;
-}
-
-uint32_t Machine::pop() {
-  uint32_t v = regs_.tos;
-  regs_.tos = memory_.read32(regs_.sp);
-  regs_.sp += 4;
-  return v;
 }
 
 uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3,

@@ -8,6 +8,7 @@
 #include "vm/dictionary_index.h"
 #include "vm/guest_memory.h"
 #include "vm/host_port.h"
+#include "vm/image_layout.h"
 #include "vm/loader.h"
 #include "vm/machine_fault.h"
 
@@ -48,11 +49,24 @@ class Machine {
   // Depth of host-to-guest calls now running (0: the main interpreter).
   int callbackDepth() const { return hostDepth_; }
 
-  uint32_t userPointer() const;
+  // Inline, with the stack's two below: the console routines use them for
+  // every character.
+  uint32_t userPointer() const {
+    return memory_.read32(layout::kOrigin + layout::origin::userPointer);
+  }
 
   // The data stack of the stored registers, for the host routines.
-  void push(uint32_t v);
-  uint32_t pop();
+  void push(uint32_t v) {
+    regs_.sp -= 4;
+    memory_.write32(regs_.sp, regs_.tos);
+    regs_.tos = v;
+  }
+  uint32_t pop() {
+    uint32_t v = regs_.tos;
+    regs_.tos = memory_.read32(regs_.sp);
+    regs_.sp += 4;
+    return v;
+  }
 
  private:
   void load();
