@@ -33,6 +33,8 @@ const Case kCases[] = {
     {"' DUP NFA ID.", "DUP "},
     {"VOCABULARY V V DEFINITIONS : W 7 ; FORTH DEFINITIONS W", "W? \r\n"},
     {"VOCABULARY V V DEFINITIONS : W 7 ; W . FORTH DEFINITIONS V W .", "7 7 "},
+    // A word of the current vocabulary alone is found after the context's.
+    {"VOCABULARY V V DEFINITIONS : W 7 ; FORTH W .", "7 "},
 };
 INSTANTIATE_TEST_SUITE_P(Search, Dictionary, testing::ValuesIn(kCases));
 
