@@ -6,7 +6,6 @@
 
 #include "host/self_path.h"
 #include "kernel32/command_line.h"
-#include "vm/image_layout.h"
 
 namespace tarn {
 

@@ -24,9 +24,9 @@
   REPEAT
   DROP R> IF DMINUS THEN ;
 
-\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the context vocabulary first, then the
-\ current; a current chain that starts where the context's did was searched
-\ already, and nothing has been written since.
+\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the context vocabulary first, then the current
+\ (not when its chain starts where the context's did: that chain was searched
+\ already, and nothing has been written since)
 : -FIND  BL WORD HERE CONTEXT @ @ (FIND) -DUP 0= IF
     LATEST CONTEXT @ @ - IF HERE LATEST (FIND) ELSE 0 THEN
   THEN ;
