@@ -50,15 +50,47 @@ HEX
   OVER >R 1000 HERE R> GetWindowTextA FALL SWAP +WHY  SHOW   ( hwnd )
   DUP SetFocus DROP  >R -1 0 EM_SETSEL R> SendMessageA DROP ;
 
+\ UNSAVED ( ior -- )  tell why the save failed: the file in use by another
+\ program, or what could not be written and why
+: UNSAVED
+  DUP ERROR_SHARING_VIOLATION = IF
+    DROP PATH (IN-USE)  " Nothing was saved; the edits stay. Save again once it is done." COUNT +BOX
+    SHOW ;S
+  THEN
+  (UNWRITTEN) SHOW ;
+
+\ OVERWRITE? ( -- f )  1 when the user chose to save over the change that
+\ another program made to the file since it was read; the lock is let go
+\ while the question waits for the answer
+: OVERWRITE?
+  UNLOCK  #BOX 0! PATH +NAME
+  "  was changed by another program since it was opened." COUNT +BOX
+  BOX ASK-OVER IDYES = ;
+
+\ (LOCKED-SAVE) ( -- ior )  the save with the file locked against other Tarn
+\ programs from the check to the commit: 0 saved; -1 the file had changed
+\ since it was read and the user chose not to save over it; else the error
+\ code. A file that is gone needs no lock: the save makes it anew.
+: (LOCKED-SAVE)
+  (LOCK)  DUP ERROR_FILE_NOT_FOUND = IF DROP 0 THEN  -DUP IF ;S THEN
+  UNCHANGED? 0= IF
+    OVERWRITE? 0= IF -1 ;S THEN
+    (LOCK)  DUP ERROR_FILE_NOT_FOUND = IF DROP 0 THEN  -DUP IF ;S THEN
+  THEN
+  (SAVE) UNLOCK ;
+
 \ SAVE-EDITS ( -- f )  check the fields and write the image back to its
 \ file; the editing goes on. 1: saved, nothing is left unsaved. 0: a field
-\ is invalid or the save failed, which the user is told; the file is as it
-\ was and the edits stay, for Save to be tried again. The fields' compacted
-\ texts are no edit of the user's: CHANGED? stays as it was before.
+\ is invalid, the save failed (the user is told) or the user chose not to
+\ save over another program's change; the file is as it was and the edits
+\ stay, for Save to be tried again. The fields' compacted texts are no edit
+\ of the user's: CHANGED? stays as it was before.
 : SAVE-EDITS
   EDITING? @ 0= IF 0 ;S THEN
   CHANGED? @  EXPORT IF CHANGED? ! BAD-FIELD 0 ;S THEN
-  (SAVE) -DUP IF SWAP CHANGED? !  " Cannot write " CANNOT 0 ;S THEN
+  (LOCKED-SAVE) -DUP IF
+    SWAP CHANGED? !  DUP -1 = IF DROP ELSE UNSAVED THEN 0 ;S
+  THEN
   DROP CHANGED? 0!  1 ;
 
 \ MENU-SAVE ( -- )  the Save command
@@ -75,10 +107,12 @@ HEX
   IDNO = ;
 
 \ OPEN-PATH ( -- )  read and check the file named in PATH; a Tarn-5100 image
-\ is shown for editing. A file that cannot be opened for reading and writing
-\ and a refused one are named with the reason; an empty file does nothing.
+\ is shown for editing, also one that can be opened for reading only
+\ (READ-ONLY?: a save of it then says why it cannot be written). A file
+\ that cannot be opened and a refused one are named with the reason; an
+\ empty file does nothing.
 : OPEN-PATH
-  (OPEN) -DUP IF " Cannot open " CANNOT ;S THEN        ( flag )
+  (VIEW) -DUP IF " Cannot open " CANNOT ;S THEN        ( flag )
   IF IMPORT 1 EDIT-ON/OFF  CHANGED? 0! ;S THEN
   fSize @ IF REFUSED THEN ;
 

@@ -16,6 +16,7 @@ HEX
 1 CONSTANT UNUSABLE     \ the file cannot be opened, is empty or is refused
 2 CONSTANT MISUSED      \ a wrong command or argument, UA, key or slot
 3 CONSTANT UNWRITTEN    \ the save failed; the file is as it was
+4 CONSTANT BUSY         \ another program kept the file all the time it was waited for
 
 KERNEL32: GetStdHandle
 
@@ -60,7 +61,8 @@ KERNEL32: GetStdHandle
   ." written; a command that fails leaves it as it was." NL NL
   ." Exit codes: 0 done; 1 the file cannot be opened or is no Tarn-5100 image;" NL
   ." 2 a wrong command, argument, UA, key or slot; 3 the file could not be" NL
-  ." written." NL ;
+  ." written; 4 another program kept the file for 10 seconds (a change waits" NL
+  ." for the one before it to finish)." NL ;
 
 \ MISUSE ( addr -- )  tell on standard error what is wrong with the command
 \ line (the counted text at addr, the command after it) and where to look
@@ -116,21 +118,30 @@ KERNEL32: GetStdHandle
   3 DIGITS DUP 40 = IF DROP 1 ;S THEN
   " Key " WRONG 2 NTH-ARG 1+ +NAME 3 QUOTED  40 +FAULT .BOX 0 ;
 
-\ OPENED? ( -- f )  the image named by argument 1 read for editing; else
-\ standard error tells why not: the system's reason, or the reader's
-: OPENED?
-  1 NTH-ARG (HEX-OPEN) -DUP IF
-    " Cannot open " 1 NTH-ARG 1+ (CANNOT) .BOX 0 ;S
+\ OPENED ( flag 0 | err -- 0 | n )  the outcome of reading the image named by
+\ argument 1: 0 for an image to work on; else the exit code, once standard
+\ error has told why not: in use, the system's reason, or the reader's
+: OPENED
+  -DUP IF
+    DUP ERROR_SHARING_VIOLATION = IF
+      DROP 1 NTH-ARG 1+ (IN-USE)  " Nothing was changed; try again once it is done." COUNT +BOX
+      .BOX BUSY ;S
+    THEN
+    " Cannot open " 1 NTH-ARG 1+ (CANNOT) .BOX UNUSABLE ;S
   THEN                                                 ( flag )
-  DUP IF ;S THEN
+  IF 0 ;S THEN
   NOT-5100 BOX! +LINE  PATH +NAME  " : " COUNT +BOX
-  fSize @ IF REFUSAL ELSE " empty file" THEN COUNT +BOX .BOX ;
+  fSize @ IF REFUSAL ELSE " empty file" THEN COUNT +BOX .BOX UNUSABLE ;
+
+\ OPENED? ( -- 0 | n )  the image named by argument 1 read for editing and
+\ locked until it is saved; else the exit code, once it is told why not
+: OPENED?  1 NTH-ARG (HEX-OPEN) OPENED ;
 
 \ SAVED ( -- n )  the image written back to its file with the safe save: the
 \ exit code, after telling why the file could not be written
 : SAVED
   HEX-SAVE -DUP 0= IF DONE ;S THEN
-  " Cannot write " PATH (CANNOT) .BOX UNWRITTEN ;
+  (UNWRITTEN) .BOX UNWRITTEN ;
 
 \ .SLOT ( s -- )  the line of slot s: its digit and its key text, or off
 : .SLOT
@@ -144,7 +155,7 @@ KERNEL32: GetStdHandle
 \ SHOW-KEYS ( -- n )  show FILE: "UA" and its text, then a line per slot
 : SHOW-KEYS
   1 " show FILE" ARGS? 0= IF MISUSED ;S THEN
-  OPENED? 0= IF UNUSABLE ;S THEN
+  1 NTH-ARG HEX-VIEW OPENED -DUP IF ;S THEN
   ." UA " HERE >UA-TEXT HERE 8 TYPE NL
   10 0 DO I .SLOT LOOP
   DONE ;
@@ -153,7 +164,7 @@ KERNEL32: GetStdHandle
 : SET-UA
   2 " set-ua FILE UA" ARGS? 0= IF MISUSED ;S THEN
   UA? 0= IF MISUSED ;S THEN
-  OPENED? 0= IF UNUSABLE ;S THEN
+  OPENED? -DUP IF ;S THEN
   UA? DROP HERE UA-TEXT>  SAVED ;
 
 \ SET-KEY ( -- n )  set-key FILE SLOT KEY; a key of 64 zeros switches the
@@ -162,14 +173,14 @@ KERNEL32: GetStdHandle
   3 " set-key FILE SLOT KEY" ARGS? 0= IF MISUSED ;S THEN
   SLOT? 0= IF MISUSED ;S THEN
   KEY? 0= IF MISUSED ;S THEN
-  OPENED? 0= IF UNUSABLE ;S THEN
+  OPENED? -DUP IF ;S THEN
   SLOT-ARG DROP  KEY? DROP HERE SWAP KEY-TEXT>  SAVED ;
 
 \ CLEAR-KEY ( -- n )  clear-key FILE SLOT: the text of a switched-off slot
 : CLEAR-KEY
   2 " clear-key FILE SLOT" ARGS? 0= IF MISUSED ;S THEN
   SLOT? 0= IF MISUSED ;S THEN
-  OPENED? 0= IF UNUSABLE ;S THEN
+  OPENED? -DUP IF ;S THEN
   ZKEY SLOT-ARG DROP KEY-TEXT>  SAVED ;
 
 \ RUN ( -- n )  the command that argument 0 names, and its exit code

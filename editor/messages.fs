@@ -47,6 +47,41 @@ KERNEL32: FormatMessageA
 \ line, the system's reason for ior
 : (CANNOT)  SWAP BOX! +NAME  "  !" COUNT +BOX  +LINE +REASON ;
 
+\ (IN-USE) ( name -- )  that the file of the NUL-terminated name is kept by
+\ another program (its lock, or the system's sharing of it), " !", and a
+\ new line for what that means
+: (IN-USE)  #BOX 0! +NAME  "  is in use by another program !" COUNT +BOX +LINE ;
+
+\ SLASH? ( c -- f )  c ends a folder's name in a path: / or \
+: SLASH?  DUP 2F = SWAP 5C = OR ;
+
+\ LAST-SLASH ( name -- n )  where the last / or \ of the NUL-terminated name
+\ is, -1 when it has none
+: LAST-SLASH
+  -1 SWAP 0                                            ( last name i )
+  BEGIN 2DUP + C@ WHILE
+    2DUP + C@ SLASH? IF ROT DROP DUP ROT ROT THEN  1+
+  REPEAT 2DROP ;
+
+\ +FOLDER ( name -- )  append the folder of the NUL-terminated name: what
+\ comes before its last / or \ ("/" for the root), "." for a bare name
+: +FOLDER
+  DUP LAST-SLASH
+  DUP 0< IF 2DROP " ." COUNT +BOX ;S THEN
+  -DUP 0= IF 1 THEN +BOX ;
+
+\ (UNWRITTEN) ( ior -- )  that the image could not be saved to the file in
+\ PATH, and why: the folder that would not take the new file, a file opened
+\ for reading only, or the system's reason
+: (UNWRITTEN)
+  " Cannot write " BOX!  PATH +NAME  "  !" COUNT +BOX  +LINE
+  DUP ERROR_CANNOT_MAKE = IF
+    DROP " The folder " COUNT +BOX  PATH +FOLDER
+    "  does not let a new file be made in it." COUNT +BOX ;S
+  THEN
+  DUP ERROR_ACCESS_DENIED = READ-ONLY? @ AND IF " The file is read-only: " COUNT +BOX THEN
+  +REASON ;
+
 \ INCORRECT ( -- addr )  what the user is told of a UA or key text that fails
 \ the check
 : INCORRECT  " Incorrect UA or key !" ;

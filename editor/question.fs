@@ -1,7 +1,8 @@
-\ The question asked before edits that are not saved would be lost: a small
-\ window of its own class over the main window, with the question and the
-\ buttons Save, Discard and Cancel, and a message loop of its own until one
-\ of them is chosen. It is made of plain windows and IsDialogMessageA, which
+\ The questions asked before edits that are not saved would be lost, and
+\ before a save over a file another program has changed: a small window of
+\ its own class over the main window, with the question and its buttons
+\ (Save, Discard and Cancel; Save anyway and Cancel), and a message loop of
+\ its own until one of them is chosen. It is made of plain windows and IsDialogMessageA, which
 \ gives it Tab between the buttons, Return, Escape and the Alt mnemonics.
 
 HEX
@@ -9,7 +10,7 @@ HEX
 0 VARIABLE hAsk     \ the question's window while it is open, else 0
 0 VARIABLE ANSWER   \ the button chosen: IDYES, IDNO or IDCANCEL; 0 until then
 
-\ ANSWER? ( id -- f )  id is the command of one of the three buttons
+\ ANSWER? ( id -- f )  id is the command of one of the buttons
 : ANSWER?  DUP IDYES =  OVER IDNO = OR  SWAP IDCANCEL = OR ;
 
 \ AskProc ( lParam wParam message hWnd -- result )  the question's window
@@ -61,25 +62,46 @@ WS_CHILD WS_VISIBLE OR WS_TABSTOP OR CONSTANT ASK-STYLE
     THEN THEN
   REPEAT ;
 
-\ ASK ( text -- answer )  ask the question whose NUL-terminated text is at
-\ text over the main window, which is disabled meanwhile; the focus starts
-\ on Save and goes back where it was. The answer: IDYES to save, IDNO to
-\ discard, IDCANCEL to leave everything as it was (also Escape and closing
-\ the question). While one is open a second question is cancelled at once.
-: ASK
-  hAsk @ IF DROP IDCANCEL ;S THEN
+\ QUESTION ( text -- )  the question's window over the main window, with
+\ the NUL-terminated text at text; its buttons come next
+: QUESTION
   ANSWER 0!
   0 400000 0 hWnd @ 80 1E0 CW_USEDEFAULT CW_USEDEFAULT WS_CAPTION WS_SYSMENU OR
   TITLE 1+ wq /WNDCLASS + 1+ 0 CreateWindowExA hAsk !
-  ASK-TEXT
-  IDYES 0C2 ASK-STYLE BS_DEFPUSHBUTTON OR " &Save" 1+ ASK-BUTTON
-  IDNO 11E ASK-STYLE " &Discard" 1+ ASK-BUTTON DROP
-  IDCANCEL 17A ASK-STYLE " Cancel" 1+ ASK-BUTTON DROP                  ( save )
+  ASK-TEXT ;
+
+\ ANSWERED ( hwnd -- answer )  show the question with the focus on the
+\ button hwnd, the main window disabled meanwhile, and wait for the answer;
+\ then the question goes and the focus goes back where it was
+: ANSWERED
   GetFocus >R  0 hWnd @ EnableWindow DROP
   SW_SHOWNORMAL hAsk @ ShowWindow DROP  SetFocus DROP
   ASKING
   1 hWnd @ EnableWindow DROP  hAsk @ DestroyWindow DROP  hAsk 0!
   hWnd @ SetForegroundWindow DROP  R> SetFocus DROP
   ANSWER @ ;
+
+\ ASK ( text -- answer )  ask the question whose NUL-terminated text is at
+\ text over the main window; the focus starts on Save. The answer: IDYES to
+\ save, IDNO to discard, IDCANCEL to leave everything as it was (also
+\ Escape and closing the question). While one is open a second question is
+\ cancelled at once.
+: ASK
+  hAsk @ IF DROP IDCANCEL ;S THEN
+  QUESTION
+  IDYES 0C2 ASK-STYLE BS_DEFPUSHBUTTON OR " &Save" 1+ ASK-BUTTON
+  IDNO 11E ASK-STYLE " &Discard" 1+ ASK-BUTTON DROP
+  IDCANCEL 17A ASK-STYLE " Cancel" 1+ ASK-BUTTON DROP                  ( save )
+  ANSWERED ;
+
+\ ASK-OVER ( text -- answer )  ask whether to save over a change made by
+\ another program: IDYES for "Save anyway", IDCANCEL for Cancel, which has
+\ the focus and is the default (Return), as Escape and closing it are
+: ASK-OVER
+  hAsk @ IF DROP IDCANCEL ;S THEN
+  QUESTION
+  IDYES 11E ASK-STYLE " Save &anyway" 1+ ASK-BUTTON DROP
+  IDCANCEL 17A ASK-STYLE BS_DEFPUSHBUTTON OR " Cancel" 1+ ASK-BUTTON   ( cancel )
+  ANSWERED ;
 
 DECIMAL

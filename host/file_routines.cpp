@@ -1,5 +1,5 @@
-// The file primitives FILE READ WRITE CLOSE SIZE SEEK REWRITE COMMIT and
-// CMD-LINE.
+// The file primitives FILE READ WRITE CLOSE SIZE SEEK REWRITE COMMIT LOCK
+// STAMP and CMD-LINE.
 //
 // Success leaves the results and 0 on top; failure leaves only the last-error
 // code. WRITE, CLOSE and COMMIT leave one cell in every case.
@@ -109,6 +109,39 @@ void Process::fileRewrite() {
 void Process::fileCommit() {
   uint32_t h = machine_.pop();
   machine_.push(kernel32_.commitReplacement(h) ? 0 : kernel32_.lastError());
+}
+
+// ( addr -- handle 0 | err ): the name as FILE takes it. The lock on that
+// file against other processes, waited for while another holds it; CLOSE
+// lets it go. err ERROR_SHARING_VIOLATION: another still held it.
+void Process::fileLock() {
+  uint32_t addr = machine_.pop();
+  uint32_t h = kernel32_.lockFile(memory().cString(addr + 1, 4096));
+  if (h == win32::INVALID_HANDLE_VALUE) {
+    machine_.push(kernel32_.lastError());
+    return;
+  }
+  machine_.push(h);
+  machine_.push(0);
+}
+
+// ( handle addr -- r ): the stamp of the open file into the four cells at
+// addr: its size (low cell first) and the hash of its bytes (low cell
+// first); 0, or the error code and the cells untouched.
+void Process::fileStamp() {
+  uint32_t addr = machine_.pop();
+  uint32_t h = machine_.pop();
+  FileStamp stamp;
+  if (!kernel32_.stampFile(h, stamp)) {
+    machine_.push(kernel32_.lastError());
+    return;
+  }
+  const uint32_t cells[4] = {static_cast<uint32_t>(stamp.size),
+                             static_cast<uint32_t>(stamp.size >> 32),
+                             static_cast<uint32_t>(stamp.hash),
+                             static_cast<uint32_t>(stamp.hash >> 32)};
+  memory().write(addr, cells, sizeof cells);
+  machine_.push(0);
 }
 
 // ( -- addr ): the command-line tail at PAD as a counted string with a NUL

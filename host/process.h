@@ -74,6 +74,8 @@ class Process final : public HostPort, public LibraryHost {
   void fileSeek() override;
   void fileRewrite() override;
   void fileCommit() override;
+  void fileLock() override;
+  void fileStamp() override;
   void cmdLine() override;
   bool saveImage() override;
 

@@ -5,7 +5,8 @@
 // sizes). Each handle sits in a slot of the C runtime's descriptor table
 // (_open_osfhandle) only to be named by a number as the table's callers
 // expect; the runtime never reads or writes through it. A rename replaces
-// its target in one step (MoveFileExA), as on POSIX.
+// its target in one step (MoveFileExA), as on POSIX, once no other program
+// has the target open.
 //
 // Files are shared as OpenFile shares them, and for deleting too: while
 // Tarn has a file open, another program may read it, write it, or move
@@ -182,8 +183,20 @@ int describeNamed(const char* path, FileStatus* st) {
   return r;
 }
 
+// A target that some program has open for a moment (a reader, a virus
+// scanner, the indexer) cannot be replaced while it is: the move is tried
+// again for a second before it fails.
 int replacingRename(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : failed();
+  constexpr int kTries = 20;
+  constexpr DWORD kPause = 50;  // ms
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    DWORD code = GetLastError();
+    bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+                code == ERROR_LOCK_VIOLATION;
+    if (!held || attempt == kTries) return failed();
+    Sleep(kPause);
+  }
 }
 
 int removeFile(const char* path) { return DeleteFileA(path) ? 0 : failed(); }
@@ -208,6 +221,12 @@ PosixFileCalls::PosixFileCalls()
       // A name is the file it opens: links are followed by the system.
       lstat(describeNamed),
       readlink([](const char*, char*, size_t) -> ssize_t {
+        errno = EINVAL;
+        return -1;
+      }),
+      // Windows locks a file by its name, not through a descriptor
+      // (kernel32/file_lock_windows.cpp).
+      flock([](int, int) {
         errno = EINVAL;
         return -1;
       }) {}

@@ -30,10 +30,16 @@ struct FileReplacement {
   int fd = -1;         // open for writing
   std::string temp;    // the temporary file; empty when the target is written directly
   std::string target;  // what the temporary file is renamed to
+  // After a failed begin: the folder would not take the temporary file
+  // (the failure's errno says why), though the target itself might be
+  // written.
+  bool folderRefused = false;
 };
 
 // Opens the temporary file that is to replace the named file. 0, or the
-// errno of the failure (nothing is left behind then).
+// errno of the failure (nothing is left behind then). A file that exists
+// and may not be written is not replaced: EACCES (EROFS), as opening it
+// for writing would fail.
 int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileReplacement& out);
 
 // Puts the content in place: fsync and close the temporary file, rename it

@@ -1,65 +1,24 @@
 // Replacing a file whole over POSIX: a temporary file, fsync, rename.
 #include <fcntl.h>
-#include <limits.h>
 
 #include <cerrno>
 #include <random>
 #include <string_view>
 
 #include "kernel32/file_replacement.h"
+#include "kernel32/link_target.h"
+#include "kernel32/posix_paths.h"
 
 namespace tarn {
 
 namespace {
 
-constexpr int kMaxLinks = 40;     // as the kernel's own limit on a path's links
+using posix_path::folderOf, posix_path::join, posix_path::nameOf;
+
 constexpr int kNameTries = 100;   // fresh names tried before giving up
 constexpr size_t kNameMax = 255;  // bytes in one name of a path
 constexpr std::string_view kTag = ".tarn-";
 constexpr size_t kSuffix = 6;
-
-std::string folderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-// Follows symbolic links from name to the file they end at. exists tells
-// whether that file is there (st then describes it); a missing file or a
-// dangling link gives the name itself, to be made as a new file.
-int resolve(const PosixFileCalls& calls, const std::string& name, std::string& final,
-            struct stat& st, bool& exists) {
-  std::string path = name;
-  for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    if (calls.lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return errno;
-      final = name;
-      exists = false;
-      return 0;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      final = path;
-      exists = true;
-      return 0;
-    }
-    char link[PATH_MAX];
-    ssize_t n = calls.readlink(path.c_str(), link, sizeof link);
-    if (n < 0) return errno;
-    if (static_cast<size_t>(n) >= sizeof link) return ENAMETOOLONG;
-    std::string to(link, static_cast<size_t>(n));
-    path = to[0] == '/' ? to : join(folderOf(path), to);
-  }
-  return ELOOP;
-}
 
 // A fresh hidden file beside target, created exclusively: its descriptor,
 // or -1 with errno set.
@@ -97,7 +56,7 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   struct stat st{};
   bool exists = false;
   std::string target;
-  if (int err = resolve(calls, name, target, st, exists)) return err;
+  if (int err = linkTarget(calls, name, target, st, exists)) return err;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
   if (exists && !S_ISREG(st.st_mode)) {
     int fd = calls.open(target.c_str(), O_WRONLY | O_CLOEXEC, 0);
@@ -105,12 +64,23 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
     out = {fd, {}, target};
     return 0;
   }
+  if (exists) {
+    // The folder's permission would let a new file take the place of one
+    // the user may not write: the file's own permission decides.
+    int probe = calls.open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (probe < 0) return errno;
+    calls.close(probe);
+  }
   // An existing file's content must not be readable by more than it was,
   // even for a moment: its temporary file starts as the owner's alone. A new
   // file starts with its final mode, the umask applied by the system.
   std::string temp;
   int fd = createTemp(calls, target, exists ? 0600 : 0666, temp);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    int err = errno;
+    out.folderRefused = err == EACCES || err == EPERM || err == EROFS;
+    return err;
+  }
   if (exists) {
     // Owner first: a change of owner may clear the set-id bits.
     if (calls.fchown(fd, st.st_uid, st.st_gid) != 0)

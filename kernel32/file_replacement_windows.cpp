@@ -64,7 +64,11 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   if (exists && !(st.st_mode & _S_IWRITE)) return EACCES;
   std::string temp;
   int fd = createTemp(calls, name, temp);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    int err = errno;
+    out.folderRefused = err == EACCES || err == EROFS;
+    return err;
+  }
   out = {fd, temp, name};
   return 0;
 }

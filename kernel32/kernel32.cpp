@@ -1,6 +1,7 @@
 #include "kernel32/kernel32.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -60,6 +61,7 @@ Kernel32::~Kernel32() {
   for (auto& [value, h] : handles_) {
     if (h.owned && h.fd >= 0) system_file::close(streams_.files, h.fd);
   }
+  for (auto& [value, lock] : locks_) unlockFile(streams_.files, lock);
 }
 
 void Kernel32::setProcess(std::string modulePath, const std::string& commandLine,
@@ -301,6 +303,11 @@ bool Kernel32::setEndOfFile(uint32_t handle) {
 }
 
 bool Kernel32::closeHandle(uint32_t handle) {
+  if (auto lock = locks_.find(handle); lock != locks_.end()) {
+    unlockFile(streams_.files, lock->second);
+    locks_.erase(lock);
+    return true;
+  }
   if (bufferedOut(handle)) flush();
   if (bufferedIn(handle)) in_.discard();
   auto it = handles_.find(handle);
@@ -324,7 +331,7 @@ bool Kernel32::closeHandle(uint32_t handle) {
 uint32_t Kernel32::beginReplacement(const std::string& name) {
   FileReplacement file;
   if (int err = tarn::beginReplacement(streams_.files, name, file)) {
-    lastError_ = fromErrno(err, name);
+    lastError_ = file.folderRefused ? ERROR_CANNOT_MAKE : fromErrno(err, name);
     return INVALID_HANDLE_VALUE;
   }
   lastError_ = ERROR_SUCCESS;
@@ -345,6 +352,41 @@ bool Kernel32::commitReplacement(uint32_t handle) {
   }
   if (int err = tarn::commitReplacement(streams_.files, rep.file))
     return fail(fromErrno(err, rep.file.target));
+  lastError_ = ERROR_SUCCESS;
+  return true;
+}
+
+uint32_t Kernel32::lockFile(const std::string& name) {
+  FileLock lock;
+  if (int err = tarn::lockFile(streams_.files, name, streams_.lockWait, lock)) {
+    lastError_ = err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : fromErrno(err, name);
+    return INVALID_HANDLE_VALUE;
+  }
+  lastError_ = ERROR_SUCCESS;
+  uint32_t handle = nextHandle_;
+  nextHandle_ += 4;
+  locks_[handle] = lock;
+  return handle;
+}
+
+bool Kernel32::stampFile(uint32_t handle, FileStamp& out) {
+  out = {};
+  Handle* h = find(handle);
+  if (!h) return fail(ERROR_INVALID_HANDLE);
+  if (h->kind != Kind::file || bufferedIn(handle)) return fail(ERROR_INVALID_FUNCTION);
+  uint64_t was = 0, at = 0;
+  if (uint32_t code = system_file::seek(h->fd, 0, 1, was)) return fail(code);
+  if (uint32_t code = system_file::seek(h->fd, 0, 0, at)) return fail(code);
+  uint64_t hash = 1469598103934665603ull;
+  uint8_t piece[0x10000];
+  uint32_t code = 0, got = 0;
+  while (!(code = system_file::read(streams_.files, h->fd, piece, sizeof piece, got)) && got > 0) {
+    for (uint32_t i = 0; i < got; ++i) hash = (hash ^ piece[i]) * 1099511628211ull;
+    out.size += got;
+  }
+  system_file::seek(h->fd, static_cast<int64_t>(was), 0, at);
+  if (code) return fail(code);
+  out.hash = hash;
   lastError_ = ERROR_SUCCESS;
   return true;
 }

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "kernel32/console_input.h"
+#include "kernel32/file_lock.h"
 #include "kernel32/file_replacement.h"
 #include "win32/library.h"
 #include "kernel32/posix_exit_signals.h"
@@ -34,6 +36,15 @@ struct ProcessStreams {
   std::shared_ptr<ConsoleInput> injectedConsole;
   // The system calls behind the file functions; tests put failing ones here.
   PosixFileCalls files;
+  // How long a lock on a file is waited for while another process holds it.
+  std::chrono::milliseconds lockWait = kLockWait;
+};
+
+// What the content of a file is, to tell later whether it is still the
+// same: its size and a 64-bit hash (FNV-1a) of all its bytes.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t hash = 0;
 };
 
 class Kernel32 : public HeldOutput {
@@ -72,7 +83,8 @@ class Kernel32 : public HeldOutput {
   // was to replace stays as it was.
   bool closeHandle(uint32_t handle);
   // A handle open for writing on a new temporary file that is to replace the
-  // named file (kernel32/file_replacement.h); INVALID_HANDLE_VALUE on failure.
+  // named file (kernel32/file_replacement.h); INVALID_HANDLE_VALUE on failure,
+  // ERROR_CANNOT_MAKE when the file's folder would not take the new file.
   uint32_t beginReplacement(const std::string& name);
   // Puts what was written in place of the file and closes the handle. On
   // failure (a write through the handle failed or came up short, or a step of
@@ -80,6 +92,14 @@ class Kernel32 : public HeldOutput {
   // was, and the handle is closed too. A handle that is no replacement gives
   // ERROR_INVALID_HANDLE and stays open.
   bool commitReplacement(uint32_t handle);
+  // Takes the lock on the named file (kernel32/file_lock.h), waiting while
+  // another process holds it: a handle that CloseHandle lets go. On failure
+  // INVALID_HANDLE_VALUE, and the last error ERROR_SHARING_VIOLATION when
+  // another process held the lock still at the end of the wait.
+  uint32_t lockFile(const std::string& name);
+  // The stamp of the disk file open on handle, read from its start; its
+  // position stays where it was. False with the last error set.
+  bool stampFile(uint32_t handle, FileStamp& out);
   addr_t commandLine() const { return commandLine_; }
   const std::string& modulePath() const { return modulePath_; }
   uint32_t getModuleFileName(uint32_t module, addr_t buffer, uint32_t size);
@@ -152,6 +172,7 @@ class Kernel32 : public HeldOutput {
   static constexpr uint32_t kRecent = 8;
   std::array<Recent, kRecent> recent_{};
   std::map<uint32_t, Replacement> replacements_;
+  std::map<uint32_t, FileLock> locks_;  // handles of locks, not in handles_
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
   bool bufferOut_ = false;  // standard output is no terminal: collect it

@@ -1,6 +1,7 @@
 #include "kernel32/posix_file_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@ PosixFileCalls::PosixFileCalls()
       fchown(::fchown),
       fstat([](int fd, struct stat* st) { return ::fstat(fd, st); }),
       lstat([](const char* path, struct stat* st) { return ::lstat(path, st); }),
-      readlink(::readlink) {}
+      readlink(::readlink),
+      flock(::flock) {}
 
 }  // namespace tarn

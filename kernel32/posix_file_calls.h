@@ -41,6 +41,8 @@ struct PosixFileCalls {
   std::function<int(int fd, FileStatus* st)> fstat;
   std::function<int(const char* path, FileStatus* st)> lstat;
   std::function<ssize_t(const char* path, char* buffer, size_t size)> readlink;
+  // flock(2): the lock on an image file (kernel32/file_lock.h).
+  std::function<int(int fd, int operation)> flock;
 
   // The real calls.
   PosixFileCalls();

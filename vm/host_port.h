@@ -61,6 +61,8 @@ class HostPort {
   virtual void fileSeek() = 0;
   virtual void fileRewrite() = 0;
   virtual void fileCommit() = 0;
+  virtual void fileLock() = 0;
+  virtual void fileStamp() = 0;
   virtual void cmdLine() = 0;
   // The native part of SAVE; false when the image could not be written
   // (the machine then raises ERROR 9).

@@ -894,6 +894,10 @@ r_rewrite:  // REWRITE
   HOST(host_.fileRewrite());
 r_commit:  // COMMIT
   HOST(host_.fileCommit());
+r_lock:  // LOCK
+  HOST(host_.fileLock());
+r_stamp:  // STAMP
+  HOST(host_.fileStamp());
 r_cmddashline:  // CMD-LINE
   HOST(host_.cmdLine());
 r_bye:  // BYE

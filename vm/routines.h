@@ -142,6 +142,8 @@
   X(0x0097, bye, "BYE")                  \
   X(0x0098, rewrite, "REWRITE")          \
   X(0x0099, commit, "COMMIT")            \
+  X(0x009A, lock, "LOCK")                \
+  X(0x009B, stamp, "STAMP")              \
   /* the application's primitives */     \
   X(0x00A0, twodrop, "2DROP")            \
   X(0x00A1, zerostore, "0!")             \

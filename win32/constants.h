@@ -233,6 +233,7 @@ inline constexpr uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 inline constexpr uint32_t ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // OpenFile: its failure result, and the size of its re-open record (OFSTRUCT).
+inline constexpr uint32_t OF_READ = 0x0000;
 inline constexpr uint32_t OF_READWRITE = 0x0002;
 inline constexpr uint32_t HFILE_ERROR = 0xFFFFFFFF;
 inline constexpr uint32_t OFSTRUCT_BYTES = 136;

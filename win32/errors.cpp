@@ -28,6 +28,7 @@ constexpr Message kMessages[] = {
      "The process cannot access the file because it is being used by another process.\r\n"},
     {ERROR_HANDLE_EOF, "Reached the end of the file.\r\n"},
     {ERROR_FILE_EXISTS, "The file exists.\r\n"},
+    {ERROR_CANNOT_MAKE, "The directory or file cannot be created.\r\n"},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
     {ERROR_BROKEN_PIPE, "The pipe has been ended.\r\n"},
     {ERROR_DISK_FULL, "There is not enough space on the disk.\r\n"},

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <sstream>
 
 #include "tests/editor/device_harness.h"
 #include "tests/support/file_faults.h"
@@ -92,6 +93,37 @@ TEST(Headless, SaveTellsWhetherItWrote) {
   EXPECT_EQ(readAll(other), ":00000001FF\n");
 }
 
+// HEX-OPEN locks the image against other Tarn processes until HEX-SAVE has
+// written it back; a second HEX-OPEN, a refused file and a failed open let
+// the lock go. The lock is tried here by a LOCK of the same file in the same
+// process, which waits for it as another process would (for 100 ms here)
+// and then answers ERROR_SHARING_VIOLATION (32).
+TEST(Headless, OpenLocksTheFileUntilItIsSaved) {
+  TempDir dir;
+  std::string a = dir.file("a.hex"), b = dir.file("b.hex"), other = dir.file("other.hex");
+  writeAll(a, fixture("t5100-1840.hex"));
+  writeAll(b, fixture("t5100-classic.hex"));
+  writeAll(other, ":00000001FF\n");
+  auto str = [](const std::string& path) { return "\" " + path + "\" "; };
+  const std::string tryLock = str(a) + "TRY";
+  const std::string script = "DECIMAL : TRY ( addr -- )  LOCK DUP . IF ELSE CLOSE . THEN ;\n" +
+                             str(a) + "HEX-OPEN .\n" + tryLock + "\nHEX-SAVE .\n" + tryLock + "\n" +
+                             str(a) + "HEX-OPEN . " + str(b) + "HEX-OPEN .\n" + tryLock + "\n" +
+                             str(other) + "HEX-OPEN . " + str(other) + "TRY\n";
+  RunOptions o;
+  o.lockWait = std::chrono::milliseconds(100);
+  RunResult r = runImage(editorCoreExe(), script, o);
+  std::vector<std::string> said;  // each line's output, before its " Ok"
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() >= 4 && line.compare(line.size() - 4, 4, " Ok\r") == 0)
+      said.push_back(line.substr(0, line.size() - 4));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"", "1 ", "32 ", "0 ", "0 0 ", "1 1 ", "0 0 ",
+                                           "0 0 0 "}))
+      << r.out;
+}
+
 // HEX-OPEN reads the whole file, also past 64 KiB: here the fixture's
 // records twenty-five times over before its end record.
 TEST(Headless, OpenReadsALargeFileWhole) {
@@ -170,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFault{"NoRoomAfter1000Bytes", FileFault{FileCall::write, ENOSPC, 1000},
                                 "112"},
                       SaveFault{"WriteError", FileFault{FileCall::write, EIO, 4096}, "1117"},
-                      SaveFault{"NoNewFile", FileFault{FileCall::create, EACCES}, "5"},
+                      SaveFault{"NoNewFile", FileFault{FileCall::create, EACCES}, "82"},
                       SaveFault{"RenameFails", FileFault{FileCall::rename, EBUSY}, "32"}),
     [](const auto& info) { return std::string(info.param.name); });
 

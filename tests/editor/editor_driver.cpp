@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -173,19 +174,31 @@ void Editor::message(const std::string& text) {
   r_.until([] { return modal<QMessageBox>() == nullptr; });
 }
 
-void Editor::asked(const std::string& path) {
-  r_.until([this] {
+void Editor::asked(const std::string& text, const std::vector<std::string>& buttons,
+                   const std::string& focused) {
+  r_.until([this, focused] {
     QWidget* f = questionFrame();
-    QAbstractButton* save = questionButton(kSaveButton);
-    return f && f->isVisible() && QApplication::activeWindow() == f && save && save->hasFocus();
+    QAbstractButton* b = questionButton(focused);
+    return f && f->isVisible() && QApplication::activeWindow() == f && b && b->hasFocus();
   });
-  r_.then([this, path] {
-    EXPECT_EQ(questionShows(), questionText(path));
+  r_.then([this, text, buttons] {
+    EXPECT_EQ(questionShows(), text);
     EXPECT_EQ(questionFrame()->windowTitle().toStdString(), "Tarn-5100 Key Editor");
-    for (const char* c : {kSaveButton, kDiscardButton, kCancelButton})
-      EXPECT_NE(questionButton(c), nullptr) << c;
+    for (const char* c : {kSaveButton, kDiscardButton, kCancelButton, kSaveAnywayButton}) {
+      bool wanted = std::find(buttons.begin(), buttons.end(), c) != buttons.end();
+      EXPECT_EQ(questionButton(c) != nullptr, wanted) << c;
+    }
     EXPECT_FALSE(r_.frame()->isEnabled());  // the main window waits for the answer
   });
+}
+
+void Editor::asked(const std::string& path) {
+  asked(questionText(path), {kSaveButton, kDiscardButton, kCancelButton}, kSaveButton);
+}
+
+void Editor::askedOver(const std::string& path) {
+  asked(path + " was changed by another program since it was opened.",
+        {kSaveAnywayButton, kCancelButton}, kCancelButton);
 }
 
 void Editor::questionGone() {

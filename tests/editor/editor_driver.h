@@ -43,6 +43,8 @@ class ArmedFault {
 inline constexpr const char* kSaveButton = "&Save";
 inline constexpr const char* kDiscardButton = "&Discard";
 inline constexpr const char* kCancelButton = "Cancel";
+// The button of the question before a save over another program's change.
+inline constexpr const char* kSaveAnywayButton = "Save &anyway";
 std::string questionText(const std::string& path);
 
 class Editor {
@@ -94,6 +96,10 @@ class Editor {
   // Waits for the question, active with the focus on Save, and expects its
   // text and its three buttons.
   void asked(const std::string& path);
+  // Waits for the question before a save over a change another program made
+  // to the file at path, active with the focus on Cancel, and expects its
+  // text and its two buttons.
+  void askedOver(const std::string& path);
   // Waits until the question has gone and the main window takes input.
   void questionGone();
   // Waits for `n` rounds of the program waiting: time for a reaction that
@@ -106,6 +112,10 @@ class Editor {
   void expect(std::function<bool()> cond, const std::string& what, int rounds = 500);
 
  private:
+  // The question with that text and exactly those buttons, the focus on one.
+  void asked(const std::string& text, const std::vector<std::string>& buttons,
+             const std::string& focused);
+
   WindowRun r_;
 };
 

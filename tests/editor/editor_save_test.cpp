@@ -20,6 +20,7 @@
 #include "tests/support/file_faults.h"
 #include "tests/support/forth_run.h"
 #include "tests/support/qt_dialogs.h"
+#include "tests/support/tarn_process.h"
 
 namespace tarn::test {
 namespace {
@@ -209,35 +210,49 @@ TEST(EditorSave, FailingWritesAreNamedAndEditingGoesOnUntilASaveSucceeds) {
   EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
 }
 
-// A step of the save that fails, and the reason the user is told.
+// A step of the save that fails, and what the user is told: "@" stands for
+// the image's path, "#" for its folder.
 struct SaveFault {
   const char* name;
   FileFault fault;
-  const char* reason;
+  const char* message;
 };
 
 void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
 
 const SaveFault kSaveFaults[] = {
-    {"NoNewFile", {FileCall::create, EACCES}, "Access is denied."},
-    {"NoRoomAtAll", {FileCall::write, ENOSPC, 0}, "There is not enough space on the disk."},
+    {"NoNewFile", {FileCall::create, EACCES},
+     "Cannot write @ !\nThe folder # does not let a new file be made in it."},
+    {"NoRoomAtAll", {FileCall::write, ENOSPC, 0},
+     "Cannot write @ !\nThere is not enough space on the disk."},
     {"NoRoomAfter4096Bytes", {FileCall::write, ENOSPC, 4096},
-     "There is not enough space on the disk."},
+     "Cannot write @ !\nThere is not enough space on the disk."},
     {"WriteErrorAfter100Bytes", {FileCall::write, EIO, 100},
-     "The request could not be performed because of an I/O device error."},
+     "Cannot write @ !\nThe request could not be performed because of an I/O device error."},
     {"FlushFails", {FileCall::fsync, EIO},
-     "The request could not be performed because of an I/O device error."},
-    {"CloseFails", {FileCall::close, ENOSPC}, "There is not enough space on the disk."},
+     "Cannot write @ !\nThe request could not be performed because of an I/O device error."},
+    {"CloseFails", {FileCall::close, ENOSPC},
+     "Cannot write @ !\nThere is not enough space on the disk."},
+    // The system's sharing violation: another program keeps the file.
     {"RenameFails", {FileCall::rename, EBUSY},
-     "The process cannot access the file because it is being used by another process."},
+     "@ is in use by another program !\nNothing was saved; the edits stay. Save again once it is "
+     "done."},
 };
+
+// The message with the path and the folder of path in it.
+std::string told(std::string message, const std::string& path) {
+  if (size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, path);
+  if (size_t at = message.find('#'); at != std::string::npos)
+    message.replace(at, 1, path.substr(0, path.rfind('/')));
+  return message;
+}
 
 class EditorSaveFault : public ::testing::TestWithParam<SaveFault> {};
 
 // Opens a copy of the classic fixture as image.hex in dir and changes its UA;
 // the fault, armed for the Save only, makes the first click on SAVE fail.
 void openAndFailASave(Editor& e, ArmedFault& fault, const std::string& path,
-                      const std::string& reason) {
+                      const std::string& message) {
   e.ready();
   e.open(path);
   e.expect([&e] { return e.editing(); }, "the editing state");
@@ -246,7 +261,7 @@ void openAndFailASave(Editor& e, ArmedFault& fault, const std::string& path,
     fault.arm(true);
     e.run().click(e.run().widget(e.save()));
   });
-  e.message("Cannot write " + path + " !\n" + reason);
+  e.message(told(message, path));
   e.then([&fault] { fault.arm(false); });
 }
 
@@ -257,7 +272,7 @@ TEST_P(EditorSaveFault, KeepsTheOldFileAndTheEditsAndASecondSaveWrites) {
   writeAll(path, old);
   ArmedFault fault(GetParam().fault);
   Editor e(fault.calls());
-  openAndFailASave(e, fault, path, GetParam().reason);
+  openAndFailASave(e, fault, path, GetParam().message);
   e.then([&] {
     EXPECT_EQ(readAll(path), old);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});  // no new file left
@@ -294,7 +309,7 @@ TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
     writeAll(other, readAll(fixture("t5100-1840.hex")));
     ArmedFault fault({FileCall::write, ENOSPC, 4096});
     Editor e(fault.calls());
-    openAndFailASave(e, fault, path, "There is not enough space on the disk.");
+    openAndFailASave(e, fault, path, "Cannot write @ !\nThere is not enough space on the disk.");
     if (openOther) {
       e.then([&] { e.run().choose("&File", "&Open"); });
       e.asked(path);
@@ -310,6 +325,89 @@ TEST(EditorSave, ExitOrOpenAfterAFailedSaveLeaveTheOldFile) {
     EXPECT_EQ(readAll(other), readAll(fixture("t5100-1840.hex")));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"image.hex", "other.hex"}));
   }
+}
+
+// tarn-keys, the batch tool, run on the image as another program while the
+// editor has it open.
+void runKeys(const std::vector<std::string>& args) {
+  Process run(Program{buildDir() + "/tarn-keys"}, args, {});
+  EXPECT_EQ(run.wait(), 0) << run.err();
+}
+
+// A run of tarn-keys changes the image between Open and Save: Save asks
+// before it writes over that change. Cancel, Return (Cancel is the default)
+// and Escape keep the other program's change and the edits; Save anyway
+// writes the edits over it, and the next Save asks no more.
+TEST(EditorSave, FileChangedSinceOpenIsNotOverwrittenUnasked) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  writeAll(path, readAll(fixture("t5100-classic.hex")));
+  std::string theirs;
+  Editor e;
+  e.ready();
+  e.open(path);
+  e.expect([&e] { return e.editing(); }, "the editing state");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  e.then([&] {
+    runKeys({"set-key", path, "5", newKey7()});
+    theirs = readAll(path);
+  });
+  for (int way = 0; way < 3; ++way) {
+    e.then([&] { e.run().click(e.run().widget(e.save())); });
+    e.askedOver(path);
+    e.then([&e, way] {
+      if (way == 0) e.run().click(e.questionButton(kCancelButton));
+      if (way == 1) e.run().key(Qt::Key_Return, Qt::NoModifier, "\r");
+      if (way == 2) e.run().key(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    });
+    e.questionGone();
+    e.then([&] {
+      EXPECT_EQ(readAll(path), theirs);
+      EXPECT_TRUE(e.editing());
+      EXPECT_EQ(e.text(e.ua()), "0000BEEF");
+    });
+  }
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.askedOver(path);
+  e.then([&] { e.run().click(e.questionButton(kSaveAnywayButton)); });
+  e.questionGone();
+  e.expect([&] { return readAll(path) != theirs; }, "the save over their change");
+  e.then([&] {
+    EXPECT_EQ(bytesAt(path, 0x4214, 0x421C), "00000000BE00EF00");
+    // The editor's own copy of slot 5 went back in: their key is gone.
+    EXPECT_EQ(bytesAt(path, 0x400, 0x800), bytesAt(fixture("t5100-classic.hex"), 0x400, 0x800));
+  });
+  retype(e, [&e] { return e.ua(); }, "0000CAFE");
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.expect([&] { return bytesAt(path, 0x4214, 0x421C) == "00000000CA00FE00"; },
+           "the second save, unasked");
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"image.hex"});
+}
+
+// A file that was written again with the same bytes (a new file under the
+// name, a new time) holds what was read: Save asks nothing.
+TEST(EditorSave, FileRewrittenWithTheSameBytesIsSavedUnasked) {
+  TempDir dir;
+  std::string path = dir.file("image.hex");
+  writeAll(path, readAll(fixture("t5100-classic.hex")));
+  runKeys({"set-ua", path, "12345678"});  // the file as a save writes it
+  Editor e;
+  e.ready();
+  e.open(path);
+  e.expect([&e] { return e.editing(); }, "the editing state");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  e.then([&] {
+    std::string before = readAll(path);
+    runKeys({"set-ua", path, "12345678"});  // the UA the fixture has
+    EXPECT_EQ(readAll(path), before);
+    e.run().click(e.run().widget(e.save()));
+  });
+  e.expect([&] { return bytesAt(path, 0x4214, 0x421C) == "00000000BE00EF00"; }, "the save");
+  e.then([&] { EXPECT_EQ(e.question(), 0u); });
+  e.expectNoMessageBox();
+  EXPECT_EQ(e.end(), 0);
 }
 
 }  // namespace

@@ -231,8 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorOpenQuiet,
                                            QuietCase{"EmptyFile", Quiet::empty}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file that cannot be opened for writing is named with the system's reason.
-TEST(EditorOpenNamed, ReadOnlyFileIsNamedWithTheReason) {
+// A file that cannot be opened for writing is opened for reading: it is
+// shown and can be edited, and Save says that the file is read-only, with
+// the system's reason, and keeps the edits and the file as they were.
+TEST(EditorOpenNamed, ReadOnlyFileIsShownAndItsSaveIsRefused) {
   TempDir dir;
   std::string second = dir.file("second.hex");
   writeAll(second, readAll(fixture("t5100-1840.hex")));
@@ -243,12 +245,20 @@ TEST(EditorOpenNamed, ReadOnlyFileIsNamedWithTheReason) {
   e.chooseOpen();
   e.then([&] { lowered = std::make_unique<WithoutOverride>(); });
   e.answer(second);
-  e.message("Cannot open " + second + " !\nAccess is denied.");
-  e.then([&] { lowered.reset(); });
-  expectNoFileWithTheEarlierTexts(e);
-  EXPECT_EQ(e.end(), 0);
+  e.expect([&] { return e.editing() && e.text(e.key(0)) == fixtureKeyText(0); },
+           "the read-only image shown");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  e.then([&] { e.run().click(e.run().widget(e.save())); });
+  e.message("Cannot write " + second + " !\nThe file is read-only: Access is denied.");
+  e.then([&] {
+    lowered.reset();
+    EXPECT_TRUE(e.editing());
+    EXPECT_EQ(e.text(e.ua()), "0000BEEF");
+  });
+  EXPECT_EQ(e.endDiscarding(), 0);
   EXPECT_EQ(readAll(dir.file("good.hex")), readAll(fixture("t5100-classic.hex")));
   EXPECT_EQ(readAll(second), readAll(fixture("t5100-1840.hex")));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"good.hex", "second.hex"}));
 }
 
 // A file at a path of exactly `length` characters, in folders made for it

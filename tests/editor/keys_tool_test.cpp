@@ -4,11 +4,17 @@
 // command in the build folder run by a shell as a production line runs it.
 // The images lie at a path with spaces.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -19,6 +25,7 @@
 #include "tests/support/fixture_keys.h"
 #include "tests/support/forth_run.h"
 #include "tests/support/small_tmpfs.h"
+#include "tests/support/tarn_process.h"
 #include "win32/errors.h"
 
 namespace tarn::test::device {
@@ -29,12 +36,14 @@ using Key = std::array<uint8_t, 32>;
 // One run of tarn-keys.exe in this process; "@" in an argument stands for
 // the image's path.
 RunResult keys(std::vector<std::string> args, const std::string& path,
-               PosixFileCalls files = {}) {
+               PosixFileCalls files = {},
+               std::chrono::milliseconds lockWait = kLockWait) {
   for (std::string& a : args)
     for (size_t at; (at = a.find('@')) != std::string::npos;) a.replace(at, 1, path);
   RunOptions o;
   o.arguments = std::move(args);
   o.files = std::move(files);
+  o.lockWait = lockWait;
   return runImage(buildDir() + "/tarn-keys.exe", "", o);
 }
 
@@ -310,6 +319,9 @@ struct SaveFault {
   std::optional<FileFault> fault;  // none: a real tmpfs with no room left
   uint32_t code;
   bool told = true;
+  // What the message says after its first line, "#" the image's folder;
+  // empty: the system's reason for code.
+  std::string why = {};
 };
 
 void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
@@ -332,7 +344,9 @@ TEST_P(KeysSaveFault, SaysWhyAndLeavesTheFile) {
   RunResult r = keys({"set-ua", "@", "0A0B0C0D"}, b.path(), f.fault ? f.fault->calls() : PosixFileCalls{});
   EXPECT_EQ(r.exitCode, 3);
   if (f.told) {
-    EXPECT_EQ(r.err, "Cannot write " + b.path() + " !\n" + reason(f.code) + "\n");
+    std::string why = f.why.empty() ? reason(f.code) : f.why;
+    if (size_t at = why.find('#'); at != std::string::npos) why.replace(at, 1, b.folder());
+    EXPECT_EQ(r.err, "Cannot write " + b.path() + " !\n" + why + "\n");
   }
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(readAll(b.path()), in);
@@ -342,7 +356,8 @@ TEST_P(KeysSaveFault, SaysWhyAndLeavesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, KeysSaveFault,
     testing::Values(SaveFault{"FullTmpfs", std::nullopt, win32::ERROR_DISK_FULL},
-                    SaveFault{"NoNewFile", FileFault{FileCall::create, EACCES}, win32::ERROR_ACCESS_DENIED},
+                    SaveFault{"NoNewFile", FileFault{FileCall::create, EACCES}, win32::ERROR_CANNOT_MAKE,
+                              true, "The folder # does not let a new file be made in it."},
                     SaveFault{"FlushFails", FileFault{FileCall::fsync, EIO}, win32::ERROR_IO_DEVICE},
                     SaveFault{"RenameFails", FileFault{FileCall::rename, EBUSY},
                               win32::ERROR_SHARING_VIOLATION},
@@ -400,6 +415,97 @@ TEST(KeysCommand, RefusalReachesTheShell) {
                                status);
   EXPECT_EQ(out, "exit 1\n");
   EXPECT_EQ(readAll(b.path()), kOther);
+}
+
+// The lock on a file as another program holds it: flock on the file, as
+// every Tarn process takes it.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << strerror(errno);
+  }
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  void release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A command that would change a file whose lock another program keeps
+// waits for it (here 200 ms), then gives up with exit code 4 and changes
+// nothing; show needs no lock and shows the file meanwhile.
+TEST(KeysLock, ChangeOfALockedFileGivesUpWithItsOwnCode) {
+  const std::string in = fixture("t5100-1840.hex");
+  Bench b(in);
+  HeldLock held(b.path());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"set-ua", "@", "0A0B0C0D"},
+        std::vector<std::string>{"set-key", "@", "3", textOf(pattern(1))},
+        std::vector<std::string>{"clear-key", "@", "0"}}) {
+    SCOPED_TRACE(args[0]);
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = keys(args, b.path(), {}, std::chrono::milliseconds(200));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.err, b.path() + " is in use by another program !\n"
+                                "Nothing was changed; try again once it is done.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readAll(b.path()), in);
+    EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
+  }
+  RunResult shown = keys({"show", "@"}, b.path(), {}, std::chrono::milliseconds(200));
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, keys({"show", "@"}, b.path()).out);
+}
+
+// The command in the build folder waits while the lock is held and makes its
+// change once it is let go.
+TEST(KeysLock, ChangeWaitsForTheLock) {
+  Bench b(fixture("t5100-classic.hex"));
+  auto held = std::make_unique<HeldLock>(b.path());
+  Process run(Program{buildDir() + "/tarn-keys"}, {"set-ua", b.path(), "0A0B0C0D"}, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(parse(readAll(b.path())).unitAddress(), std::string("\x12\x34\x56\x78", 4));
+  held.reset();
+  EXPECT_EQ(run.wait(), 0) << run.err();
+  EXPECT_EQ(run.err(), "");
+  EXPECT_EQ(parse(readAll(b.path())).unitAddress(), "\x0A\x0B\x0C\x0D");
+}
+
+// Sixteen runs of the command on one file, each setting its own slot, all
+// started at once (as xargs -P does it): every one succeeds, and the file
+// then holds all sixteen keys and the fixture's UA, with no other file
+// beside it. Three rounds, each on a fresh file.
+TEST(KeysCommand, ParallelRunsKeepEveryKey) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Bench b(fixture(round == 1 ? "t5100-classic.hex" : "t5100-1840.hex"));
+    std::vector<std::unique_ptr<Process>> runs;
+    for (int slot = 0; slot < 16; ++slot)
+      runs.push_back(std::make_unique<Process>(
+          Program{buildDir() + "/tarn-keys"},
+          std::vector<std::string>{"set-key", b.path(), std::string(1, kDigits[slot]),
+                                   textOf(pattern(static_cast<unsigned>(slot + 16 * round)))},
+          std::map<std::string, std::string>{}));
+    for (int slot = 0; slot < 16; ++slot) {
+      EXPECT_EQ(runs[slot]->wait(), 0) << "slot " << slot << ": " << runs[slot]->err();
+      EXPECT_EQ(runs[slot]->err(), "");
+    }
+    DeviceImage got = parse(readAll(b.path()));
+    EXPECT_EQ(got.flag, 1);
+    EXPECT_EQ(got.unitAddress(), std::string("\x12\x34\x56\x78", 4));
+    for (unsigned slot = 0; slot < 16; ++slot) {
+      Key k = pattern(slot + 16 * static_cast<unsigned>(round));
+      for (unsigned j = 0; j < 32; ++j)
+        EXPECT_EQ(got.keyByte(slot, j), k[j]) << "slot " << slot << " byte " << j;
+    }
+    EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
+  }
 }
 
 }  // namespace

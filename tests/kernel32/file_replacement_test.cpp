@@ -60,7 +60,8 @@ void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 const Failure kFailures[] = {
     {"CreateDiskFull", {FileCall::create, ENOSPC}, false, ERROR_DISK_FULL},
-    {"CreateDenied", {FileCall::create, EACCES}, false, ERROR_ACCESS_DENIED},
+    // The folder does not take the new file: the code says so.
+    {"CreateDenied", {FileCall::create, EACCES}, false, ERROR_CANNOT_MAKE},
     {"WriteFullAfter5", {FileCall::write, ENOSPC, 5}, true, ERROR_DISK_FULL},
     {"WriteDeviceError", {FileCall::write, EIO, 0}, true, ERROR_IO_DEVICE},
     {"FsyncDeviceError", {FileCall::fsync, EIO}, false, ERROR_IO_DEVICE},

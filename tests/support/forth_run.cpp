@@ -77,6 +77,7 @@ RunResult runImage(const std::string& image, const std::string& input, const Run
   options.streams.console.clear();
   options.streams.injectedConsole = o.console;
   options.streams.files = o.files;
+  options.streams.lockWait = o.lockWait;
   RunResult r;
   {
     tarn::Process process(std::move(options));

@@ -2,12 +2,14 @@
 // output and error captured, no console unless one is injected.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kernel32/console_input.h"
 #include "win32/library.h"
+#include "kernel32/file_lock.h"
 #include "kernel32/posix_file_calls.h"
 
 namespace tarn::test {
@@ -26,6 +28,8 @@ struct RunOptions {
   std::shared_ptr<ConsoleInput> console;
   // The file system calls of the machine (tests/support/file_faults.h fails some).
   PosixFileCalls files;
+  // How long the machine waits for a file's lock that another process holds.
+  std::chrono::milliseconds lockWait = kLockWait;
 };
 
 // The kernel image built by the build, and the build and source folders.

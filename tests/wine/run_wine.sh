@@ -194,8 +194,7 @@ finish() {
 
 # A read-only file is replaced neither by REWRITE and COMMIT nor by SAVE, and
 # the editor refuses a read-only image before any editing: the system's
-# ERROR_ACCESS_DENIED (5), and the folder as it was. (Linux, whose rename
-# replaces a read-only file, writes them.)
+# ERROR_ACCESS_DENIED (5), and the folder as it was.
 dir="$work/readonly/files"
 mkdir -p "$dir"
 printf 'read-only\r\n' >"$dir/ro.txt"
@@ -217,6 +216,31 @@ elif ! diff -r "$work/readonly/before" "$dir" >/dev/null; then
   why="the folder changed: $(changed "$work/readonly/before" "$dir")"
 fi
 report readonly "$why"
+
+# Sixteen runs of tarn-keys set-key on one image, each on its own slot, all
+# started at once: each waits for the lock of the one before it, and the
+# image then holds all sixteen keys (the Linux build shows them).
+dir="$work/parallel"
+mkdir -p "$dir"
+cp "$fixtures/t5100-1840.hex" "$dir/image.hex"
+ones="$(printf '1%.0s' $(seq 63))"  # a slot's key: its digit, then 63 ones
+pids=()
+for slot in 0 1 2 3 4 5 6 7 8 9 A B C D E F; do
+  (cd "$dir" && exec wine "$win/tarn.exe" --no-console "$linux/tarn-keys.exe" set-key image.hex \
+    "$slot" "$slot$ones" >"$dir/$slot.out" 2>&1) &
+  pids+=($!)
+done
+why=""
+for pid in "${pids[@]}"; do
+  finish "$pid"
+  [ "$code" = 0 ] || why="a run ended with $code: $(cat "$dir"/*.out | tr '\n' ' ' | head -c 300)"
+done
+want="$(for slot in 0 1 2 3 4 5 6 7 8 9 A B C D E F; do echo "$slot $slot$ones"; done)"
+got="$("$linux/tarn-keys" show "$dir/image.hex" | tail -n +2)"
+if [ -z "$why" ] && [ "$got" != "$want" ]; then
+  why="the image holds other keys: $(diff <(echo "$want") <(echo "$got") | head -4 | tr '\n' ' ')"
+fi
+report parallel "$why"
 
 # A file that one tarn.exe holds open (FILE, for reading) is read by another
 # tarn.exe and by cmd's type, and opened for writing too. It cannot be
