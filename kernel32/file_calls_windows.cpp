@@ -10,7 +10,7 @@
 //
 // Files are shared as OpenFile shares them, and for deleting too: while
 // Tarn has a file open, another program may read it, write it, or move
-// it away.
+// it away. A replacement's temporary file is the exception.
 //
 // The table speaks errno: each system error becomes the errno that
 // fromErrno (win32/errors.h) turns back into the same code where one
@@ -109,8 +109,11 @@ int openFile(const char* path, int flags) {
     errno = EACCES;
     return -1;
   }
+  // A file made here exclusively is a replacement's temporary file: others
+  // may read it but neither write, move nor delete it while it is open.
+  DWORD share = (flags & _O_CREAT) && (flags & _O_EXCL) ? FILE_SHARE_READ : kShareAll;
   // No SECURITY_ATTRIBUTES: the handle is not inherited by child processes.
-  HANDLE h = CreateFileA(path, access, kShareAll, nullptr, dispositionOf(flags),
+  HANDLE h = CreateFileA(path, access, share, nullptr, dispositionOf(flags),
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failed();
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_NOINHERIT);
@@ -201,6 +204,19 @@ int replacingRename(const char* from, const char* to) {
 
 int removeFile(const char* path) { return DeleteFileA(path) ? 0 : failed(); }
 
+int listFolder(const char* folder, std::vector<std::string>& names) {
+  names.clear();
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((std::string(folder) + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : failed();
+  do {
+    std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return 0;
+}
+
 }  // namespace
 
 PosixFileCalls::PosixFileCalls()
@@ -225,10 +241,17 @@ PosixFileCalls::PosixFileCalls()
         return -1;
       }),
       // Windows locks a file by its name, not through a descriptor
-      // (kernel32/file_lock_windows.cpp).
+      // (kernel32/file_lock_windows.cpp), and its temporary files always
+      // have a name: a replacement holds its file open without delete
+      // sharing.
       flock([](int, int) {
         errno = EINVAL;
         return -1;
-      }) {}
+      }),
+      link([](int, const char*) {
+        errno = EINVAL;
+        return -1;
+      }),
+      list(listFolder) {}
 
 }  // namespace tarn

@@ -8,18 +8,19 @@ namespace tarn {
 
 int commitReplacement(const PosixFileCalls& calls, FileReplacement& r) {
   int err = 0;
-  if (r.temp.empty()) {
+  if (r.direct) {
     if (calls.close(r.fd) != 0) err = errno;
     r.fd = -1;
     return err;
   }
   if (calls.fsync(r.fd) != 0) err = errno;
+  if (!err) err = beforeClosing(calls, r);
   if (calls.close(r.fd) != 0 && !err) err = errno;
   r.fd = -1;
   if (!err) beforePlacing(r);
   if (!err && calls.rename(r.temp.c_str(), r.target.c_str()) != 0) err = errno;
   if (err) {
-    calls.unlink(r.temp.c_str());
+    dropTemp(calls, r);
     return err;
   }
   // The new content is in place now; what follows only makes the move
@@ -31,8 +32,8 @@ int commitReplacement(const PosixFileCalls& calls, FileReplacement& r) {
 int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r) {
   int err = calls.close(r.fd) != 0 ? errno : 0;
   r.fd = -1;
-  if (r.temp.empty()) return err;
-  calls.unlink(r.temp.c_str());
+  if (r.direct) return err;
+  dropTemp(calls, r);
   return 0;
 }
 

@@ -4,20 +4,30 @@
 // The new content goes to a fresh temporary file in the folder of the file
 // it replaces (symbolic links followed to their end, so that a link stays a
 // link and the file it names gets the content). Only when all of it is on the
-// disk does the temporary file take the file's place, in one rename. The
-// temporary file is hidden and uniquely named (".NAME.tarn-XXXXXX"), so that
-// two replacements of one file can run at once, and it takes the old file's
-// permission bits and, where the system permits, its owner; a new file gets
-// 0666 less the umask.
+// disk does the temporary file take the file's place, in one rename. It takes
+// the old file's permission bits and, where the system permits, its owner; a
+// new file gets 0666 less the umask. A file that exists and may not be
+// written is not replaced.
+//
+// A temporary file has a name only when it must: over POSIX it is made
+// unnamed (O_TMPFILE) where the file system can, and linked under a name just
+// before the rename, so that a process killed while it writes leaves nothing
+// behind. Its name is hidden and unique (".NAME.tarn-XXXXXX"), so that two
+// replacements of one file can run at once. A process killed between the
+// link and the rename, or one on a file system without unnamed files, may
+// still leave such a file: the next replacement of the same file removes
+// every leftover of its name that no running replacement holds (each holds
+// its temporary file, flock LOCK_SH over POSIX, open without delete sharing
+// on Windows).
 //
 // A target that is no regular file (a device, a pipe) cannot be replaced: it
 // is written directly, as an ordinary open would, and committing it is
 // closing it. A folder is refused.
 //
-// On Windows the same operation is the system's own: FlushFileBuffers on the
+// On Windows the move is the system's own: FlushFileBuffers on the
 // temporary file, then MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH). A Windows version of these three functions can sit
-// beside the POSIX one (kernel32/file_replacement_posix.cpp).
+// MOVEFILE_WRITE_THROUGH). The platform's steps sit in
+// file_replacement_posix.cpp and file_replacement_windows.cpp.
 #pragma once
 
 #include <string>
@@ -27,9 +37,11 @@
 namespace tarn {
 
 struct FileReplacement {
-  int fd = -1;         // open for writing
-  std::string temp;    // the temporary file; empty when the target is written directly
-  std::string target;  // what the temporary file is renamed to
+  int fd = -1;          // open for writing
+  bool direct = false;  // the target itself is written (no regular file)
+  std::string temp;     // the temporary file's name; empty while it has none
+  std::string target;   // what the temporary file is renamed to
+  int hold = -1;        // keeps the named temporary file from a cleaner
   // After a failed begin: the folder would not take the temporary file
   // (the failure's errno says why), though the target itself might be
   // written.
@@ -53,9 +65,14 @@ int commitReplacement(const PosixFileCalls& calls, FileReplacement& r);
 int abandonReplacement(const PosixFileCalls& calls, FileReplacement& r);
 
 // The platform's part of a commit (file_replacement_posix.cpp,
-// file_replacement_windows.cpp): what the temporary file needs before it is
-// moved over the target, and what makes the move durable after it.
+// file_replacement_windows.cpp). Before the temporary file is closed: it
+// gets its name if it has none, and is held (0, or the errno of the
+// failure). Before it is moved over the target, and after: what makes the
+// move durable, and letting the hold go. Dropping it: the name removed and
+// the hold let go.
+int beforeClosing(const PosixFileCalls& calls, FileReplacement& r);
 void beforePlacing(const FileReplacement& r);
-void afterPlacing(const PosixFileCalls& calls, const FileReplacement& r);
+void afterPlacing(const PosixFileCalls& calls, FileReplacement& r);
+void dropTemp(const PosixFileCalls& calls, FileReplacement& r);
 
 }  // namespace tarn

@@ -3,18 +3,22 @@
 // which is flushed to the disk and then moved over the target in one step
 // (MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
 // through the table's rename); it takes the target's attributes (hidden,
-// system, archive) as it is put in place. A device (NUL, CON) is written
-// directly; a folder is refused, and so is a read-only file, before anything
-// is written: Windows does not replace one. A target that another program
-// holds open cannot be replaced either: the move fails and the file stays
-// as it was.
+// system, archive) as it is put in place. While it is written it is open
+// without delete sharing, so that the next replacement of the same file,
+// which deletes the leftovers of replacements whose process died, cannot
+// delete it. A device (NUL, CON) is written directly; a folder is refused,
+// and so is a read-only file, before anything is written: Windows does not
+// replace one. A target that another program holds open cannot be replaced
+// either: the move fails and the file stays as it was.
 #include "kernel32/file_replacement.h"
+#include "kernel32/link_target.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -22,17 +26,23 @@ namespace tarn {
 
 namespace {
 
+constexpr char kTag[] = ".tarn-";
+
 // Where the name's folder ends: after its last '/' or '\', or 0.
 size_t folderEnd(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// The start of every temporary name of target: ".NAME.tarn-".
+std::string tempStem(const std::string& target) {
+  return "." + target.substr(folderEnd(target)) + kTag;
+}
+
 // A fresh temporary file beside target, open for writing: its descriptor,
 // or -1 with errno set.
 int createTemp(const PosixFileCalls& calls, const std::string& target, std::string& temp) {
-  size_t at = folderEnd(target);
-  std::string stem = target.substr(0, at) + "." + target.substr(at) + ".tarn-";
+  std::string stem = target.substr(0, folderEnd(target)) + tempStem(target);
   unsigned seed = GetCurrentProcessId() * 7919u + GetTickCount();
   for (unsigned tries = 0; tries < 100; ++tries) {
     temp = stem + std::to_string(seed + tries);
@@ -46,6 +56,24 @@ int createTemp(const PosixFileCalls& calls, const std::string& target, std::stri
   return -1;
 }
 
+// Deletes the temporary files of target left by replacements whose process
+// died: a running one holds its file open, and the delete fails for it.
+void removeLeftovers(const PosixFileCalls& calls, const std::string& target) {
+  const std::string folder = target.substr(0, folderEnd(target));
+  const std::string stem = tempStem(target);
+  std::vector<std::string> names;
+  if (calls.list(folder.empty() ? "." : folder.substr(0, folder.size() - 1).c_str(), names) != 0)
+    return;
+  for (const std::string& name : names) {
+    bool digits = name.size() > stem.size() &&
+                  name.find_first_not_of("0123456789", stem.size()) == std::string::npos;
+    if (digits && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
+                                 static_cast<int>(stem.size()), stem.c_str(),
+                                 static_cast<int>(stem.size())) == CSTR_EQUAL)
+      calls.unlink((folder + name).c_str());
+  }
+}
+
 }  // namespace
 
 int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileReplacement& out) {
@@ -53,25 +81,35 @@ int beginReplacement(const PosixFileCalls& calls, const std::string& name, FileR
   if (name.empty()) return ENOENT;
   if (folderEnd(name) == name.size()) return EISDIR;
   FileStatus st{};
-  bool exists = calls.lstat(name.c_str(), &st) == 0;
+  bool exists = false;
+  std::string target;
+  linkTarget(calls, name, target, st, exists);  // target: the name itself
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
   if (exists && !S_ISREG(st.st_mode)) {
-    int fd = calls.open(name.c_str(), _O_WRONLY, 0);
+    int fd = calls.open(target.c_str(), _O_WRONLY, 0);
     if (fd < 0) return errno;
-    out = {fd, {}, name};
+    out.fd = fd;
+    out.direct = true;
+    out.target = target;
     return 0;
   }
   if (exists && !(st.st_mode & _S_IWRITE)) return EACCES;
+  removeLeftovers(calls, target);
   std::string temp;
-  int fd = createTemp(calls, name, temp);
+  int fd = createTemp(calls, target, temp);
   if (fd < 0) {
     int err = errno;
     out.folderRefused = err == EACCES || err == EROFS;
     return err;
   }
-  out = {fd, temp, name};
+  out.fd = fd;
+  out.temp = temp;
+  out.target = target;
   return 0;
 }
+
+// The temporary file has its name from the start.
+int beforeClosing(const PosixFileCalls&, FileReplacement&) { return 0; }
 
 // The temporary file was hidden while it was written; the file it becomes
 // has the attributes the target had (a new file none).
@@ -84,6 +122,10 @@ void beforePlacing(const FileReplacement& r) {
 }
 
 // MOVEFILE_WRITE_THROUGH has made the move durable already.
-void afterPlacing(const PosixFileCalls&, const FileReplacement&) {}
+void afterPlacing(const PosixFileCalls&, FileReplacement&) {}
+
+void dropTemp(const PosixFileCalls& calls, FileReplacement& r) {
+  if (!r.temp.empty()) calls.unlink(r.temp.c_str());
+}
 
 }  // namespace tarn

@@ -12,6 +12,8 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -41,8 +43,13 @@ struct PosixFileCalls {
   std::function<int(int fd, FileStatus* st)> fstat;
   std::function<int(const char* path, FileStatus* st)> lstat;
   std::function<ssize_t(const char* path, char* buffer, size_t size)> readlink;
-  // flock(2): the lock on an image file (kernel32/file_lock.h).
+  // flock(2): the lock on an image file (kernel32/file_lock.h), and a
+  // replacement's hold on its temporary file.
   std::function<int(int fd, int operation)> flock;
+  // Gives the unnamed file open on fd (O_TMPFILE) the name path: linkat(2).
+  std::function<int(int fd, const char* path)> link;
+  // The names in a folder, "." and ".." left out: 0, or -1 with errno set.
+  std::function<int(const char* folder, std::vector<std::string>& names)> list;
 
   // The real calls.
   PosixFileCalls();

@@ -17,6 +17,8 @@
 #include <thread>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -506,6 +508,32 @@ TEST(KeysCommand, ParallelRunsKeepEveryKey) {
     }
     EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
   }
+}
+
+// Saves killed at random moments (SIGKILL, 40 times, a console script that
+// saves the image over and over) never leave the image damaged, and once
+// one more save has run (a tarn-keys command) no temporary file is left
+// beside it.
+TEST(KeysCommand, KilledSavesLeaveNoTemporaryFile) {
+  Bench b(fixture("t5100-1840.hex"));
+  const std::string script =
+      ": SAVES BEGIN \" " + b.path() + "\" HEX-OPEN DROP HEX-SAVE DROP AGAIN ;\nSAVES\n";
+  std::minstd_rand random(20270102);
+  std::set<ino_t> files;  // each save puts a new file in place
+  for (int kill = 0; kill < 40; ++kill) {
+    Process saves({"--no-console", editorCoreExe()}, {}, script);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+    saves.killHard();
+    ASSERT_EQ(parse(readAll(b.path())).flag, 1) << "after kill " << kill;
+    struct stat st{};
+    ASSERT_EQ(stat(b.path().c_str(), &st), 0);
+    files.insert(st.st_ino);
+  }
+  EXPECT_GT(files.size(), 1u) << "the script saved nothing before it was killed";
+  Process last(Program{buildDir() + "/tarn-keys"}, {"set-ua", b.path(), "0A0B0C0D"}, {});
+  EXPECT_EQ(last.wait(), 0) << last.err();
+  EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
+  EXPECT_EQ(parse(readAll(b.path())).unitAddress(), "\x0A\x0B\x0C\x0D");
 }
 
 }  // namespace

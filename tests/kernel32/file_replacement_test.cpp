@@ -3,9 +3,12 @@
 // link that led to it).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "kernel32/kernel32.h"
@@ -69,6 +72,8 @@ const Failure kFailures[] = {
     {"CloseDiskFull", {FileCall::close, ENOSPC}, false, ERROR_DISK_FULL},
     {"RenameDenied", {FileCall::rename, EACCES}, false, ERROR_ACCESS_DENIED},
     {"RenameDeviceError", {FileCall::rename, EIO}, false, ERROR_IO_DEVICE},
+    // The unnamed file cannot be given its name.
+    {"LinkDiskFull", {FileCall::link, ENOSPC}, false, ERROR_DISK_FULL},
 };
 
 class ReplaceFailure : public testing::TestWithParam<Failure> {};
@@ -184,21 +189,54 @@ TEST(Replace, LinksStayLinksAndTheirEndGetsTheContent) {
   EXPECT_EQ(host.k32().lastError(), ERROR_CANT_RESOLVE_FILENAME);
 }
 
-TEST(Replace, TwoAtOnceHaveTheirOwnHiddenFiles) {
+// The calls of a file system without unnamed files (O_TMPFILE refused, as
+// on a FAT stick or an old NFS): the temporary files have names from the
+// start.
+PosixFileCalls withoutUnnamedFiles() {
+  PosixFileCalls c;
+  c.open = [real = c.open](const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) != O_TMPFILE) return real(path, flags, mode);
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  return c;
+}
+
+// Whether the temporary files have names while they are written.
+struct Naming {
+  const char* name;
+  bool named;
+  PosixFileCalls (*calls)();
+};
+
+void PrintTo(const Naming& n, std::ostream* os) { *os << n.name; }
+
+class ReplaceNaming : public testing::TestWithParam<Naming> {};
+
+// Two replacements of one file at once each have a file of their own: an
+// unnamed one, or a hidden name of 255 bytes for a name near the longest
+// there is. Each commit puts its own content in place, and no other file
+// is left.
+TEST_P(ReplaceNaming, TwoAtOnceHaveTheirOwnFiles) {
   TempDir dir;
-  std::string target = dir.file(std::string(250, 'n'));  // near the longest name there is
+  const std::string name(250, 'n');
+  std::string target = dir.file(name);
   writeAll(target, "old");
-  Host host;
+  Host host(GetParam().calls());
   uint32_t first = host.k32().beginReplacement(target);
   uint32_t second = host.k32().beginReplacement(target);
   ASSERT_NE(first, INVALID_HANDLE_VALUE);
   ASSERT_NE(second, INVALID_HANDLE_VALUE);
   std::vector<std::string> names = dir.names();
-  ASSERT_EQ(names.size(), 3u);
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(names[i].size(), 255u);
-    EXPECT_EQ(names[i].compare(0, 1, "."), 0) << names[i];
-    EXPECT_NE(names[i].find(".tarn-"), std::string::npos) << names[i];
+  if (GetParam().named) {
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(names[i].size(), 255u);
+      EXPECT_EQ(names[i].compare(0, 1, "."), 0) << names[i];
+      EXPECT_NE(names[i].find(".tarn-"), std::string::npos) << names[i];
+    }
+  } else {
+    EXPECT_EQ(names, std::vector<std::string>{name});
   }
   EXPECT_TRUE(host.write(first, "first"));
   EXPECT_TRUE(host.write(second, "second"));
@@ -206,14 +244,14 @@ TEST(Replace, TwoAtOnceHaveTheirOwnHiddenFiles) {
   EXPECT_EQ(readAll(target), "second");
   EXPECT_TRUE(host.k32().commitReplacement(first));
   EXPECT_EQ(readAll(target), "first");
-  EXPECT_EQ(dir.names().size(), 1u);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{name});
 }
 
-TEST(Replace, UncommittedIsDiscardedByCloseAndAtTheEnd) {
+TEST_P(ReplaceNaming, UncommittedIsDiscardedByCloseAndAtTheEnd) {
   TempDir dir;
   std::string target = dir.file("t");
   writeAll(target, "old");
-  Host host;
+  Host host(GetParam().calls());
   uint32_t closed = host.k32().beginReplacement(target);
   uint32_t left = host.k32().beginReplacement(target);
   EXPECT_TRUE(host.write(closed, "discarded"));
@@ -221,11 +259,55 @@ TEST(Replace, UncommittedIsDiscardedByCloseAndAtTheEnd) {
   EXPECT_TRUE(host.k32().closeHandle(closed));
   EXPECT_FALSE(host.k32().commitReplacement(closed));
   EXPECT_EQ(host.k32().lastError(), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(dir.names().size(), 2u);
+  EXPECT_EQ(dir.names().size(), GetParam().named ? 2u : 1u);
   host.end();
   EXPECT_EQ(dir.names(), std::vector<std::string>{"t"});
   EXPECT_EQ(readAll(target), "old");
 }
+
+// Leftovers of replacements whose process died, beside the image: the next
+// replacement of the image removes those of its own name that no running
+// replacement holds, and nothing else.
+TEST_P(ReplaceNaming, RemovesTheLeftoversOfItsFileOnly) {
+  TempDir dir;
+  std::string target = dir.file("unit.hex");
+  writeAll(target, "old");
+  const std::vector<std::string> left = {".unit.hex.tarn-Ab3xYz", ".unit.hex.tarn-000000"};
+  const std::vector<std::string> kept = {
+      ".unit.hex.tarn-Held01",   // a running replacement holds it
+      ".other.hex.tarn-Ab3xYz",  // another image's
+      ".unit.hex.tarn-Ab3xY",    // not of the pattern: five letters
+      ".unit.hex.tarn-Ab3xYzz",  // seven
+      ".unit.hex.tarn-Ab3x.z",   // a character no name of it has
+      "unit.hex.tarn-Ab3xYz",    // not hidden
+  };
+  for (const std::string& n : left) writeAll(dir.file(n), "stale");
+  for (const std::string& n : kept) writeAll(dir.file(n), "kept");
+  ASSERT_EQ(mkdir(dir.file(".unit.hex.tarn-Folder").c_str(), 0755), 0);  // a folder stays
+  ASSERT_EQ(symlink("unit.hex", dir.file(".unit.hex.tarn-LinkTo").c_str()), 0);  // a link too
+  int held = open(dir.file(".unit.hex.tarn-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  Host host(GetParam().calls());
+  uint32_t h = host.k32().beginReplacement(target);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(host.write(h, "new"));
+  EXPECT_TRUE(host.k32().commitReplacement(h));
+  close(held);
+  std::vector<std::string> want = kept;
+  want.push_back(".unit.hex.tarn-Folder");
+  want.push_back(".unit.hex.tarn-LinkTo");
+  want.push_back("unit.hex");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(dir.names(), want);
+  EXPECT_EQ(readAll(target), "new");
+  EXPECT_EQ(readAll(dir.file(".other.hex.tarn-Ab3xYz")), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReplaceNaming,
+    testing::Values(Naming{"Unnamed", false, [] { return PosixFileCalls{}; }},
+                    Naming{"Named", true, withoutUnnamedFiles}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replace, DevicesAreWrittenDirectlyAndFoldersRefused) {
   TempDir dir;

@@ -13,7 +13,7 @@ PosixFileCalls FileFault::calls() const {
   switch (call) {
     case FileCall::create:
       c.open = [real = c.open, err](const char* path, int flags, mode_t mode) {
-        if (!(flags & O_CREAT)) return real(path, flags, mode);
+        if (!(flags & O_CREAT) && (flags & O_TMPFILE) != O_TMPFILE) return real(path, flags, mode);
         errno = err;
         return -1;
       };
@@ -51,6 +51,12 @@ PosixFileCalls FileFault::calls() const {
         return -1;
       };
       break;
+    case FileCall::link:
+      c.link = [err](int, const char*) {
+        errno = err;
+        return -1;
+      };
+      break;
   }
   return c;
 }
@@ -62,6 +68,7 @@ const char* name(FileCall call) {
     case FileCall::fsync: return "fsync";
     case FileCall::close: return "close";
     case FileCall::rename: return "rename";
+    case FileCall::link: return "link";
   }
   return "?";
 }

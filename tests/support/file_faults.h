@@ -15,11 +15,12 @@
 namespace tarn::test {
 
 enum class FileCall {
-  create,  // open with O_CREAT: a new file or a temporary one cannot be made
+  create,  // open with O_CREAT or O_TMPFILE: a new file or a temporary one cannot be made
   write,   // the bytes after the first `after` of all writes do not go out
   fsync,
   close,   // the descriptor is closed all the same, as the system does
   rename,
+  link,    // the unnamed temporary file cannot be given its name
 };
 
 struct FileFault {

@@ -242,6 +242,25 @@ if [ -z "$why" ] && [ "$got" != "$want" ]; then
 fi
 report parallel "$why"
 
+# Leftovers of saves whose process died (.NAME.tarn-N, hidden) are deleted by
+# the next save of the same image; another image's, and other names, stay.
+dir="$work/leftovers"
+mkdir -p "$dir"
+cp "$fixtures/t5100-1840.hex" "$dir/image.hex"
+for n in .image.hex.tarn-12345 .image.hex.tarn-9 .other.hex.tarn-12345 .image.hex.tarn-x1; do
+  printf 'stale' >"$dir/$n"
+done
+(cd "$dir" && wine "$win/tarn.exe" --no-console "$linux/tarn-keys.exe" set-ua image.hex 0A0B0C0D \
+  >"$dir/run.out" 2>&1) || true
+left="$(cd "$dir" && LC_ALL=C ls -A | tr '\n' ' ')"
+why=""
+if [ "$left" != ".image.hex.tarn-x1 .other.hex.tarn-12345 image.hex run.out " ]; then
+  why="the folder holds: $left"
+elif [ "$("$linux/tarn-keys" show "$dir/image.hex" | head -n 1)" != "UA 0A0B0C0D" ]; then
+  why="the image was not saved: $(cat "$dir/run.out")"
+fi
+report leftovers "$why"
+
 # A file that one tarn.exe holds open (FILE, for reading) is read by another
 # tarn.exe and by cmd's type, and opened for writing too. It cannot be
 # replaced while it is open: COMMIT fails, and the file and its folder stay
