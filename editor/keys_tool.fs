@@ -4,7 +4,7 @@
 \ same check of a field and the same safe save as the window.
 \
 \   tarn-keys show FILE | set-ua FILE UA | set-key FILE SLOT KEY
-\           | clear-key FILE SLOT | --help
+\           | clear-key FILE SLOT | --help | -h | --version
 \
 \ Results go to standard output, messages to standard error; the exit code
 \ says how it went (docs/tarn-keys.md).
@@ -17,8 +17,10 @@ HEX
 2 CONSTANT MISUSED      \ a wrong command or argument, UA, key or slot
 3 CONSTANT UNWRITTEN    \ the save failed; the file is as it was
 4 CONSTANT BUSY         \ another program kept the file all the time it was waited for
+5 CONSTANT UNSHOWN      \ standard output could not be written
 
 KERNEL32: GetStdHandle
+KERNEL32: FlushFileBuffers
 
 \ NL ( -- )  end a line of standard output
 : NL  0A EMIT ;
@@ -54,7 +56,8 @@ KERNEL32: GetStdHandle
   ."   set-key FILE SLOT KEY set the key of slot SLOT (0-F), which is then on:" NL
   ."                         64 hexadecimal digits, spaces allowed between bytes" NL
   ."   clear-key FILE SLOT   switch slot SLOT off: 32 zero key bytes" NL
-  ."   --help                this text" NL NL
+  ."   --help, -h            this text" NL
+  ."   --version             the version" NL NL
   ." Digits are 0-9 and A-F, upper case. A key text shows key byte p XOR 3 as" NL
   ." its pair p: each group of eight digits is the little-endian 32-bit value" NL
   ." of four key bytes. A changed file is replaced whole, once all of it is" NL
@@ -62,7 +65,7 @@ KERNEL32: GetStdHandle
   ." Exit codes: 0 done; 1 the file cannot be opened or is no Tarn-5100 image;" NL
   ." 2 a wrong command, argument, UA, key or slot; 3 the file could not be" NL
   ." written; 4 another program kept the file for 10 seconds (a change waits" NL
-  ." for the one before it to finish)." NL ;
+  ." for the one before it to finish); 5 standard output could not be written." NL ;
 
 \ MISUSE ( addr -- )  tell on standard error what is wrong with the command
 \ line (the counted text at addr, the command after it) and where to look
@@ -187,13 +190,24 @@ KERNEL32: GetStdHandle
 : RUN
   0 GIVEN? 0= IF USAGE MISUSED ;S THEN
   0 NTH-ARG " --help" SAME? IF USAGE DONE ;S THEN
+  0 NTH-ARG " -h" SAME? IF USAGE DONE ;S THEN
+  0 NTH-ARG " --version" SAME? IF ." tarn-keys " VERSION COUNT TYPE NL DONE ;S THEN
   0 NTH-ARG " show" SAME? IF SHOW-KEYS ;S THEN
   0 NTH-ARG " set-ua" SAME? IF SET-UA ;S THEN
   0 NTH-ARG " set-key" SAME? IF SET-KEY ;S THEN
   0 NTH-ARG " clear-key" SAME? IF CLEAR-KEY ;S THEN
   " unknown command " MISUSE MISUSED ;
 
+\ DELIVERED ( n -- n' )  the exit code n, once what went to standard output
+\ is out; UNSHOWN, after one line on standard error, when it could not be
+\ written (a full disk, a closed pipe), so that a script never takes lost
+\ output for success
+: DELIVERED
+  STD_OUTPUT_HANDLE GetStdHandle FlushFileBuffers IF ;S THEN
+  GetLastError " tarn-keys: cannot write standard output: " BOX! +REASON .BOX
+  DUP 0= IF DROP UNSHOWN THEN ;
+
 \ KEYS-MAIN ( -- )  the start word: the conversions need BASE 16
-: KEYS-MAIN  HEX RUN BYE ;
+: KEYS-MAIN  HEX RUN DELIVERED BYE ;
 
 DECIMAL

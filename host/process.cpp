@@ -6,6 +6,7 @@
 
 #include "host/self_path.h"
 #include "kernel32/command_line.h"
+#include "win32/errors.h"
 
 namespace tarn {
 
@@ -19,6 +20,19 @@ Process::Process(ProcessOptions options)
 }
 
 Process::~Process() = default;
+
+int Process::run() {
+  int code = machine_.run();
+  kernel32_.flush();
+  if (uint32_t err = kernel32_.takeOutputError()) {
+    const char* text = win32::messageText(err);
+    std::string why = text ? text : "Error " + std::to_string(err);
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+    report("cannot write standard output: " + why);
+    if (code == 0) code = 1;
+  }
+  return code;
+}
 
 void Process::report(const std::string& line) {
   kernel32_.flush();

@@ -42,7 +42,10 @@ class Process final : public HostPort, public LibraryHost {
 
   // Loads the image and runs it until the process ends; returns the exit
   // code. A file that is no Tarn image gives 2, with one line on stderr.
-  int run() { return machine_.run(); }
+  // When a write to standard output failed and the program was not told
+  // (FlushFileBuffers), one line says so on stderr, and an exit code of 0
+  // becomes 1: a script never takes lost output for success.
+  int run();
 
   // What library functions reach.
   Machine& machine() override { return machine_; }

@@ -79,6 +79,8 @@ uint32_t setEndOfFile(LibraryHost& m, const Args& a) { return k32(m).setEndOfFil
 
 uint32_t closeHandle(LibraryHost& m, const Args& a) { return k32(m).closeHandle(a[0]); }
 
+uint32_t flushFileBuffers(LibraryHost& m, const Args& a) { return k32(m).flushFileBuffers(a[0]); }
+
 uint32_t getLastError(LibraryHost& m, const Args&) { return k32(m).lastError(); }
 
 uint32_t getNumberOfConsoleInputEvents(LibraryHost& m, const Args& a) {
@@ -116,6 +118,7 @@ constexpr Export kExports[] = {
     {"SetFilePointer", 4, setFilePointer},
     {"SetEndOfFile", 1, setEndOfFile},
     {"CloseHandle", 1, closeHandle},
+    {"FlushFileBuffers", 1, flushFileBuffers},
     {"GetLastError", 0, getLastError},
     {"GetNumberOfConsoleInputEvents", 2, getNumberOfConsoleInputEvents},
     {"PeekConsoleInputA", 4, consoleInput<true>},

@@ -75,7 +75,20 @@ void Kernel32::setProcess(std::string modulePath, const std::string& commandLine
 
 void Kernel32::flush() {
   if (out_.empty()) return;
-  if (Handle* h = find(stdHandles_[1])) out_.flush(h->fd);
+  Handle* h = find(stdHandles_[1]);
+  if (h && !out_.flush(h->fd) && !outputError_) outputError_ = fromErrno(errno);
+}
+
+bool Kernel32::flushFileBuffers(uint32_t handle) {
+  Handle* h = find(handle);
+  if (!h || h->kind == Kind::console) return fail(ERROR_INVALID_HANDLE);
+  if (handle == stdHandles_[1]) {
+    flush();
+    if (uint32_t code = takeOutputError()) return fail(code);
+    return true;
+  }
+  if (h->kind == Kind::file && streams_.files.fsync(h->fd) != 0) return fail(fromErrno(errno));
+  return true;
 }
 
 void Kernel32::writeOutFromSignal() const noexcept {
@@ -219,6 +232,7 @@ bool Kernel32::writeFile(uint32_t handle, const void* buffer, uint32_t count, ui
   uint32_t code = system_file::write(streams_.files, h->fd, buffer, count, put);
   if (!code) return true;
   writeFailed(handle, code);
+  if (handle == stdHandles_[1] && !outputError_) outputError_ = code;
   if (put > 0) {
     lastError_ = code;
     return true;  // a short write: the call worked, fewer bytes went out

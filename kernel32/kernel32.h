@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "kernel32/console_input.h"
 #include "kernel32/file_lock.h"
@@ -117,6 +118,13 @@ class Kernel32 : public HeldOutput {
   // Writes out what standard output still holds (before the machine's own
   // reports on standard error, and at the end of the process).
   void flush();
+  // FlushFileBuffers: what the handle holds goes to its file, and for
+  // standard output, false (with its code) once any write to it has failed
+  // since it was last asked; that failure has then been told.
+  bool flushFileBuffers(uint32_t handle);
+  // The code of a write to standard output that failed and that no
+  // FlushFileBuffers told of, 0 when none; asking forgets it.
+  uint32_t takeOutputError() { return std::exchange(outputError_, 0); }
   // What standard output still holds, written out by the handler of a
   // signal that ends the process.
   void writeOutFromSignal() const noexcept override;
@@ -182,6 +190,7 @@ class Kernel32 : public HeldOutput {
   std::shared_ptr<ConsoleInput> console_;
   bool consoleAllowed_ = true;
   uint32_t lastError_ = 0;
+  uint32_t outputError_ = 0;  // a write to standard output failed with it
   std::string modulePath_;
   addr_t commandLine_ = 0;
 };

@@ -1,10 +1,12 @@
 // tarn: runs a Tarn image.
 //
 //   tarn [--no-console] [IMAGE [ARGS...]]
+//   tarn [--no-console] FILE
 //   tarn --help | --version
 //
 // With no image, runs tarn5100.exe from the folder that holds tarn itself,
-// or, installed, from PREFIX/share/tarn.
+// or, installed, from PREFIX/share/tarn; a FILE that is no image (no MZ
+// signature, and no name ending in .exe) is handed to that editor.
 // --no-console: the process gets no console input buffer ("CON" cannot be
 // opened), as when it runs without a terminal.
 //
@@ -12,6 +14,7 @@
 // runs that image instead and hands it every argument: it reads no option of
 // its own then. Built for a program without a console (TARN_NO_CONSOLE, the
 // Windows GUI subsystem), it shows its failures in a message box as well.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -32,10 +35,13 @@ namespace {
 // What `tarn --help` prints: the images, the options and the exit codes.
 constexpr char kHelp[] =
     "usage: tarn [--no-console] [IMAGE [ARGS...]]\n"
+    "       tarn [--no-console] [FILE]\n"
     "       tarn --help | --version\n"
     "\n"
     "Runs a Tarn image: a 32-bit Forth system saved as a PE32 file. The\n"
-    "arguments after IMAGE are the image's command line.\n"
+    "arguments after IMAGE are the image's command line. A FILE that is no\n"
+    "image (a device image, FILE.hex) starts the Tarn-5100 key editor with\n"
+    "it open, as tarn tarn5100.exe FILE does.\n"
     "\n"
 #ifdef _WIN32
     "Images (beside tarn.exe):\n"
@@ -92,6 +98,23 @@ void fail(const std::string& line) {
 #endif
 }
 
+// Whether path names an image to run: a file that starts as one ("MZ"), or
+// a name ending in .exe, whose failure to load is told as an image's.
+// Anything else is a file for the editor.
+bool isImage(const std::string& path) {
+  if (path.size() >= 4) {
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == ".exe") return true;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char mz[2] = {};
+  bool image = std::fread(mz, 1, 2, f) == 2 && mz[0] == 'M' && mz[1] == 'Z';
+  std::fclose(f);
+  return image;
+}
+
 // tarn's own options, then IMAGE and its arguments; returns the exit code
 // when the command ends here (--help, --version, an unknown option).
 std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& options) {
@@ -113,8 +136,8 @@ std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& 
       return 2;
     }
   }
-  options.imagePath =
-      i < argc ? argv[i++] : tarn::companionPath("tarn5100.exe", tarn::Companion::image);
+  const std::string editor = tarn::companionPath("tarn5100.exe", tarn::Companion::image);
+  options.imagePath = i < argc && isImage(argv[i]) ? argv[i++] : editor;
   for (; i < argc; ++i) options.arguments.push_back(argv[i]);
   return std::nullopt;
 }

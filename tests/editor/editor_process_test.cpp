@@ -131,6 +131,23 @@ TEST_F(EditorStart, ChannelOfAKilledCopyDoesNotStopALaterStart) {
   EXPECT_EQ(channels(), std::vector<std::string>{channel});
 }
 
+// A file that is no image, given to tarn, starts the editor (its window's
+// channel appears) instead of failing as an image would; a name ending in
+// .exe is still taken for an image.
+TEST_F(EditorStart, FileThatIsNoImageStartsTheEditor) {
+  TempDir dir;
+  writeAll(dir.file("unit.hex"), readAll(sourceDir() + "/tests/editor/fixtures/hex/t5100-1840.hex"));
+  Tarn ed({QString::fromStdString(dir.file("unit.hex"))}, runtime_.path());
+  ASSERT_TRUE(ed.started());
+  EXPECT_FALSE(waitForChannelOf(ed.pid()).empty()) << ed.err();
+  EXPECT_TRUE(ed.running()) << ed.err();
+
+  Tarn missing({QString::fromStdString(dir.file("missing.exe"))}, runtime_.path());
+  ASSERT_TRUE(missing.process().waitForFinished(30000));
+  EXPECT_EQ(missing.process().exitCode(), 2);
+  EXPECT_EQ(missing.err(), "tarn: " + dir.file("missing.exe") + ": cannot open the image file\n");
+}
+
 struct Neighbour {
   const char* name;
   const char* className;

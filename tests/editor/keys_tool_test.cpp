@@ -373,12 +373,49 @@ TEST(Keys, HelpAndNoArgumentsPrintTheUsage) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: tarn-keys COMMAND FILE [ARGUMENTS]\n", 0), 0u) << help.out;
   for (const char* line : {"\n  show FILE ", "\n  set-ua FILE UA ", "\n  set-key FILE SLOT KEY ",
-                           "\n  clear-key FILE SLOT ", "\n  --help ", "\nExit codes: 0 done; 1 "})
+                           "\n  clear-key FILE SLOT ", "\n  --help, -h ", "\n  --version ",
+                           "\nExit codes: 0 done; 1 ", "; 4 another program kept the file",
+                           "; 5 standard output could not be written."})
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  RunResult h = keys({"-h"}, "");
+  EXPECT_EQ(h.exitCode, 0);
+  EXPECT_EQ(h.out, help.out);
   RunResult none = keys({}, "");
   EXPECT_EQ(none.exitCode, 2);
   EXPECT_EQ(none.out, help.out);
   EXPECT_EQ(none.err, "");
+  RunResult version = keys({"--version"}, "");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "tarn-keys " TARN_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+// Output that cannot be written is no success: show to a full disk (and the
+// usage) says so in one line on standard error and ends with exit code 5;
+// a command that failed anyway keeps its own code.
+TEST(KeysCommand, OutputThatCannotBeWrittenFailsTheCommand) {
+  Bench b(fixture("t5100-1840.hex"));
+  const std::string full =
+      "tarn-keys: cannot write standard output: There is not enough space on the disk.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  for (const Case& c : {Case{{"show", b.path()}, 5, full}, Case{{"--help"}, 5, full},
+                        Case{{"show", b.folder() + "/missing.hex"}, 1, ""}}) {
+    SCOPED_TRACE(c.args[0]);
+    Process run(Program{buildDir() + "/tarn-keys"}, c.args, {}, "", "/dev/full");
+    EXPECT_EQ(run.wait(), c.code);
+    if (c.code == 5) {
+      EXPECT_EQ(run.err(), c.err);
+    } else {
+      EXPECT_NE(run.err().find("Cannot open "), std::string::npos) << run.err();
+    }
+  }
+  Process fine(Program{buildDir() + "/tarn-keys"}, {"show", b.path()}, {}, "", "/dev/null");
+  EXPECT_EQ(fine.wait(), 0);
+  EXPECT_EQ(fine.err(), "");
 }
 
 // Single quotes around a text for the shell.

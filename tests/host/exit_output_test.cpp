@@ -1,6 +1,6 @@
 // Output to a file survives every end of the process: a signal that ends
 // it (SIGTERM, SIGINT, SIGHUP, with the signal's own status), a fatal fault
-// and BYE. Standard output to a file is buffered, so each script prints, then
+// and BYE; output that cannot be written is told. Standard output to a file is buffered, so each script prints, then
 // keeps the output unwritten while the process is ended.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,6 +65,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBy, testing::ValuesIn(kSignals),
 
 // A windowed image does not recover from a fault: its start word prints and
 // faults, and the run ends with one line on standard error.
+// Standard output that cannot be written (a full disk) is no success: the
+// process says so in one line on standard error and its exit code is 1
+// where the program's was 0; a program's own code other than 0 stays. The
+// program itself runs as it would (a failed write raises no error in it).
+TEST(ProcessEnd, OutputThatCannotBeWrittenIsTold) {
+  for (const char* code : {"0", "7"}) {
+    SCOPED_TRACE(code);
+    Process p(Program{buildDir() + "/tarn"}, {"--no-console", forthExe()}, {},
+              std::string("1 . 2 . ") + code + " BYE\n", "/dev/full");
+    EXPECT_EQ(p.wait(), *code == '0' ? 1 : 7);
+    EXPECT_EQ(p.err(), "tarn: cannot write standard output: There is not enough space on the disk.\n");
+  }
+  Process fine(Program{buildDir() + "/tarn"}, {"--no-console", forthExe()}, {}, "1 . 0 BYE\n",
+               "/dev/null");
+  EXPECT_EQ(fine.wait(), 0);
+  EXPECT_EQ(fine.err(), "");
+}
+
 TEST(ProcessEnd, FatalFaultKeepsThePrintedText) {
   TempDir dir;
   std::string image = dir.file("fault.exe");

@@ -25,7 +25,8 @@ TEST(TarnOptions, HelpExplainsImagesOptionsAndExitCodes) {
   EXPECT_EQ(out.rfind("usage: tarn [--no-console] [IMAGE [ARGS...]]\n", 0), 0u) << out;
   for (const char* text :
        {"\n  forth.exe ", "\n  tarn5100.exe ", "\n  editor-core.exe ", "\n  tarn-keys.exe ",
-        "\nWith no IMAGE, tarn runs tarn5100.exe ", "\n  --no-console ", "\n  --help ",
+        "\nWith no IMAGE, tarn runs tarn5100.exe ", "A FILE that is no\nimage",
+        "\n  --no-console ", "\n  --help ",
         "\n  --version ", "\n  2 ", "\n  5 ", "(0xC0000005)", "\n  1 ", "\n  128+S "})
     EXPECT_NE(out.find(text), std::string::npos) << text;
 }

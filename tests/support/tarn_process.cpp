@@ -19,8 +19,9 @@ Process::Process(const std::vector<std::string>& args,
     : Process(Program{buildDir() + "/tarn"}, args, env, input) {}
 
 Process::Process(const Program& program, const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env, const std::string& input)
-    : out_(dir_.file("out")), err_(dir_.file("err")) {
+                 const std::map<std::string, std::string>& env, const std::string& input,
+                 const std::string& output)
+    : out_(output.empty() ? dir_.file("out") : output), err_(dir_.file("err")) {
   writeAll(dir_.file("in"), input);
   std::vector<std::string> argv{program.path};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -24,8 +24,11 @@ class Process {
   // an empty value removes one.
   Process(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
           const std::string& input = {});
+  // output: where standard output goes (a device such as /dev/full); empty:
+  // a file that out() reads.
   Process(const Program& program, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env, const std::string& input = {});
+          const std::map<std::string, std::string>& env, const std::string& input = {},
+          const std::string& output = {});
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
