@@ -113,6 +113,12 @@ inline constexpr uint32_t ES_NUMBER = 0x2000;
 inline constexpr uint32_t SS_CENTER = 0x0001;
 inline constexpr uint32_t SS_RIGHT = 0x0002;
 inline constexpr uint32_t SS_NOPREFIX = 0x0080;
+inline constexpr uint32_t SS_SUNKEN = 0x1000;
+inline constexpr uint32_t SS_ENDELLIPSIS = 0x4000;
+inline constexpr uint32_t SS_PATHELLIPSIS = 0x8000;
+
+// Class styles.
+inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
 // SetWindowLongA indexes.
 inline constexpr int32_t GWL_WNDPROC = -4;

@@ -7,6 +7,13 @@
 // they have to tell (input as queued messages, notifications as messages
 // to send), and the window function that pumped Qt sends them once Qt has
 // returned. So a guest fault or ExitProcess never unwinds through Qt.
+//
+// One class, in parts: its life and the notifications (system.cpp); classes
+// and windows (windows.cpp); the windows of the user's other processes
+// (copies.cpp); the dialog manager: the focus, Tab, Return, Escape and the
+// mnemonics (dialog_manager.cpp); the message loop and the modal loops
+// (message_loop.cpp); DefWindowProcA (default_procedure.cpp); the menus
+// (window_menus.cpp).
 #pragma once
 
 #include <QPointer>
@@ -154,6 +161,9 @@ class WindowSystem : public HostState {
   void withQt(const std::function<void()>& work, bool delivering = false);
   // WM_GETTEXT's copy: at most max - 1 characters and a NUL; the count.
   uint32_t copyText(const std::string& text, uint32_t buffer, uint32_t max);
+
+  // The longest text taken from the guest (a title, a control's text).
+  static constexpr uint32_t kMaxText = 0x10000;
 
   // Tests: a hook called each time the window system would wait for events
   // (in GetMessageA and in modal loops) instead of waiting; the windows in

@@ -1,5 +1,7 @@
 #include "window_system/text.h"
 
+#include <cctype>
+
 namespace tarn {
 
 namespace {
@@ -34,6 +36,11 @@ uint8_t ansiChar(QChar c) {
     if (kHigh[i] && kHigh[i] == u) return static_cast<uint8_t>(0x80 + i);
   }
   return 0;
+}
+
+std::string upperCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 std::string toAnsi(const QString& text) {

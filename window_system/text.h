@@ -14,5 +14,8 @@ QString fromAnsi(std::string_view bytes);
 std::string toAnsi(const QString& text);
 // One character typed, as code page 1252, or 0 when it has none there.
 uint8_t ansiChar(QChar c);
+// The text with its ASCII letters in upper case: names of classes and
+// windows compare so, without regard to case.
+std::string upperCase(std::string s);
 
 }  // namespace tarn
