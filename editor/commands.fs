@@ -33,8 +33,9 @@ HEX
   FNERR_BUFFERTOOSMALL = IF PATH W@ 1- TOO-LONG ;S THEN
   " The Open dialog failed !" BOX! SHOW ;
 
-\ REFUSED ( -- )  tell that the file is no Tarn-5100 image, and why
-: REFUSED  NOT-5100 BOX! +LINE REFUSAL COUNT +BOX SHOW ;
+\ REFUSED ( -- )  tell that the file is no Tarn-5100 image: which file, and
+\ why, as tarn-keys says it
+: REFUSED  NOT-5100 BOX! +LINE  PATH +NAME  " : " COUNT +BOX  REFUSAL COUNT +BOX SHOW ;
 
 \ FIELD ( i -- hwnd n )  field i in the order of the controls (slot 0-F,
 \ 10 the UA field): its handle and the digits it needs; its name goes into
@@ -91,7 +92,7 @@ HEX
   (LOCKED-SAVE) -DUP IF
     SWAP CHANGED? !  DUP -1 = IF DROP ELSE UNSAVED THEN 0 ;S
   THEN
-  DROP CHANGED? 0!  1 ;
+  DROP CHANGED? 0!  SAVED-NOW  1 ;
 
 \ MENU-SAVE ( -- )  the Save command
 : MENU-SAVE  SAVE-EDITS DROP ;
@@ -113,16 +114,72 @@ HEX
 \ empty file does nothing.
 : OPEN-PATH
   (VIEW) -DUP IF " Cannot open " CANNOT ;S THEN        ( flag )
-  IF IMPORT 1 EDIT-ON/OFF  CHANGED? 0! ;S THEN
+  IF IMPORT 1 EDIT-ON/OFF  CHANGED? 0!  SAVED-AT 10 ERASE ;S THEN
   fSize @ IF REFUSED THEN ;
+
+\ FOLDER ( -- addr )  where the Open dialog starts: the folder of the image
+\ that is open, NUL-terminated
+-CREATE FOLDER  /PATH ALLOT  0 FOLDER !
+
+\ START-FOLDER ( -- )  the Open dialog starts in the folder of the image that
+\ is open; with none, where the system starts it (the user's documents)
+: START-FOLDER
+  EDITING? @ 0= PATH LAST-SLASH 0< OR IF 0 OPENFILENAME lpstrInitialDir ! ;S THEN
+  PATH FOLDER /PATH CMOVE
+  \ The folder ends before the last slash; "/" and "C:\" keep theirs.
+  PATH LAST-SLASH  DUP 0= OVER PATH + 1- C@ 3A = OR IF 1+ THEN  FOLDER + 0 SWAP C!
+  FOLDER OPENFILENAME lpstrInitialDir ! ;
 
 \ MENU-OPEN ( -- )  the Open command: once the edits are saved or may go,
 \ the editing ends, the user chooses a HEX file and OPEN-PATH reads it
 : MENU-OPEN
   GO-ON? 0= IF ;S THEN
+  START-FOLDER
   0 EDIT-ON/OFF  EDITING? 0!
   0 PATH !  PATH OPENFILENAME lpstrFile !
   OPENFILENAME GetOpenFileNameA 0= IF UNCHOSEN ;S THEN
+  OPEN-PATH ;
+
+\ The file that another start of the editor hands over (tarn5100 FILE while
+\ this one runs) comes as WM_COPYDATA: the path, absolute, with its NUL,
+\ tagged HAND-TAG. It is opened as Open opens a chosen file, once no dialog
+\ or question of the editor's is open.
+
+\ HAND-TAG ( -- n )  COPYDATASTRUCT's dwData for a file to open
+54350001 CONSTANT HAND-TAG
+
+\ HANDED ( -- addr )  the path handed over and not opened yet; empty: none
+-CREATE HANDED  /PATH ALLOT  0 HANDED !
+
+\ DEPTH ( -- addr )  how deep the calls of the main window's procedure are
+\ nested now: 1 in the main loop's, more inside a dialog's loop
+0 VARIABLE DEPTH
+
+\ AGAIN? ( -- addr )  1 when a handed file waits for the end of a dialog
+0 VARIABLE AGAIN?
+
+\ TAKE-HANDED ( record -- f )  WM_COPYDATA's record: 1 when it carries a
+\ path to open (the tag, at most /PATH bytes with the NUL and no NUL
+\ before it), which waits in HANDED for the main loop; else 0
+: TAKE-HANDED
+  DUP @ HAND-TAG = 0= IF DROP 0 ;S THEN
+  DUP CELL+ @ DUP 2 < OVER /PATH > OR IF 2DROP 0 ;S THEN      ( record n )
+  SWAP 8 + @ SWAP                                             ( data n )
+  OVER ZLEN OVER 1- = 0= IF 2DROP 0 ;S THEN
+  HANDED SWAP CMOVE
+  0 ID_HANDED WM_COMMAND hWnd @ PostMessageA DROP  1 ;
+
+\ HANDED-OPEN ( -- )  the ID_HANDED command: the window comes to the front and
+\ the handed file is opened, after the question when edits would be lost
+\ (Cancel keeps them, and the handed file is not opened); inside a dialog's
+\ loop it waits until the main loop runs again
+: HANDED-OPEN
+  HANDED C@ 0= IF ;S THEN
+  DEPTH @ 1 > IF 1 AGAIN? ! ;S THEN
+  hWnd @ SetForegroundWindow DROP
+  GO-ON? 0= IF 0 HANDED ! ;S THEN
+  0 EDIT-ON/OFF  EDITING? 0!
+  HANDED PATH /PATH CMOVE  0 HANDED !
   OPEN-PATH ;
 
 \ OPEN-ARG ( addr -- )  open the file named by the argument at addr (ARG's

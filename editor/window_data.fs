@@ -5,10 +5,12 @@
 
 DECIMAL
 
-\ Command identifiers of the menu items and the SAVE button.
+\ Command identifiers of the menu items and the SAVE button, and of the
+\ file that another start of the editor handed over.
 16 CONSTANT ID_OPEN
 17 CONSTANT ID_SAVE
 18 CONSTANT ID_EXIT
+19 CONSTANT ID_HANDED
 
 \ Handles, filled at every start (hWnd by the window procedure).
 0 VARIABLE hWnd      \ the main window
@@ -18,6 +20,9 @@ DECIMAL
 0 VARIABLE hUA:      \ the UA label
 0 VARIABLE hUA       \ the UA field
 0 VARIABLE hSave     \ the SAVE button
+0 VARIABLE hPath     \ the status line: which file the window holds
+0 VARIABLE hState    \ the status line: what happened to it
+0 VARIABLE hAccel    \ the accelerator table: Ctrl+O and Ctrl+S
 0 hCheck 64 ERASE  0 hKey 64 ERASE
 
 \ The fields of an OPENFILENAMEA record ( addr -- addr' ).
@@ -29,13 +34,19 @@ DECIMAL
   4 -- lpfnHook  4 -- lpTemplateName
 CONSTANT /OPENFILENAME  \ 76, the record's size
 
-\ OPENFILENAME ( -- addr )  the Open dialog's record: HEX files, a path
-\ buffer of 260 bytes (lpstrFile is set by the Open command), the file must
-\ exist, no read-only box; the filter text follows it as a counted string
+\ Z, ( addr -- )  the characters of the counted text at addr and a NUL into
+\ the dictionary
+: Z,  COUNT HERE SWAP DUP ALLOT CMOVE  0 C, ;
+
+\ OPENFILENAME ( -- addr )  the Open dialog's record: Intel HEX files or all
+\ files, a path buffer of 260 bytes (lpstrFile and the folder it starts in,
+\ lpstrInitialDir, are set by the Open command), the file must exist, no
+\ read-only box; the filter's pairs of texts follow it
 -CREATE OPENFILENAME  /OPENFILENAME ALLOT  OPENFILENAME /OPENFILENAME ERASE
-" Microchip HEX files (*.hex)" ",  0 C,
-" *.hex" COUNT HERE SWAP DUP ALLOT CMOVE  0 C, 0 C,
+HERE
+  " Intel HEX files (*.hex;*.ihx;*.ihex)" Z,  " *.hex;*.ihx;*.ihex" Z,
+  " All files (*.*)" Z,  " *.*" Z,  0 C,
+OPENFILENAME lpstrFilter !
 /OPENFILENAME OPENFILENAME lStructSize !
-OPENFILENAME /OPENFILENAME + 1+ OPENFILENAME lpstrFilter !
 260 OPENFILENAME nMaxFile !
 OFN_FILEMUSTEXIST OFN_HIDEREADONLY OR OPENFILENAME Flags !

@@ -9,7 +9,8 @@ API: GetWindowTextA      API: IsDialogMessageA    API: LoadCursorA
 API: LoadMenuA           API: MessageBoxA         API: PostQuitMessage
 API: RegisterClassA      API: SendMessageA        API: SetFocus
 API: SetForegroundWindow API: SetWindowTextA      API: SetWindowLongA
-API: ShowWindow          API: TranslateMessage
+API: ShowWindow          API: TranslateMessage    API: PostMessageA
+API: CreateAcceleratorTableA                      API: TranslateAcceleratorA
 
 LIBRARY: GDI32
 API: GetStockObject      API: SetBkMode

@@ -3,6 +3,11 @@
 #include "kernel32/kernel32.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+
+#include "kernel32/system_file.h"
+#include "win32/errors.h"
 
 namespace tarn {
 
@@ -103,6 +108,31 @@ uint32_t consoleInput(LibraryHost& m, const Args& a) {
   return ok;
 }
 
+// (lpFileName, nBufferLength, lpBuffer, lpFilePart): the length copied, the
+// NUL not counted; the size needed, the NUL counted, when it does not fit.
+uint32_t getFullPathNameA(LibraryHost& m, const Args& a) {
+  std::string full = system_file::absoluteName(m.memory().cString(a[0], 4096));
+  if (full.empty()) {
+    k32(m).setLastError(win32::ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  uint32_t n = static_cast<uint32_t>(full.size());
+  if (n + 1 > a[1]) return n + 1;
+  m.memory().write(a[2], full.c_str(), n + 1);
+  size_t last = full.find_last_of("/\\");
+  putCell(m, a[3], last == std::string::npos || last + 1 == full.size()
+                       ? 0
+                       : a[2] + static_cast<uint32_t>(last + 1));
+  return n;
+}
+
+// (lpSystemTime): the eight 16-bit fields of SYSTEMTIME.
+uint32_t getLocalTime(LibraryHost& m, const Args& a) {
+  std::array<uint16_t, 8> t = system_file::localTime();
+  m.memory().write(a[0], t.data(), sizeof t);
+  return 0;
+}
+
 constexpr Export kExports[] = {
     {"ExitProcess", 1, exitProcess},
     {"LoadLibraryA", 1, loadLibraryA},
@@ -124,6 +154,8 @@ constexpr Export kExports[] = {
     {"PeekConsoleInputA", 4, consoleInput<true>},
     {"ReadConsoleInputA", 4, consoleInput<false>},
     {"FormatMessageA", 7, formatMessageA},
+    {"GetFullPathNameA", 4, getFullPathNameA},
+    {"GetLocalTime", 1, getLocalTime},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "kernel32/stream_buffers.h"
 #include "win32/errors.h"
@@ -36,6 +40,41 @@ std::string fullPath(const std::string& name) {
     std::free(real);
   }
   return full;
+}
+
+std::string absoluteName(const std::string& name) {
+  std::string path = name;
+  if (path.empty() || path[0] != '/') {
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return {};
+    path = std::string(here) + "/" + path;
+  }
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::array<uint16_t, 8> localTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm t{};
+  localtime_r(&now.tv_sec, &t);
+  return {static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint16_t>(t.tm_mon + 1),
+          static_cast<uint16_t>(t.tm_wday),        static_cast<uint16_t>(t.tm_mday),
+          static_cast<uint16_t>(t.tm_hour),        static_cast<uint16_t>(t.tm_min),
+          static_cast<uint16_t>(t.tm_sec),         static_cast<uint16_t>(now.tv_nsec / 1000000)};
 }
 
 bool inputWaiting(int file) {

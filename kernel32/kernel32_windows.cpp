@@ -50,6 +50,18 @@ std::string fullPath(const std::string& name) {
   return _fullpath(full, name.c_str(), sizeof full) ? std::string(full) : name;
 }
 
+std::string absoluteName(const std::string& name) {
+  char full[MAX_PATH];
+  DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? std::string(full, n) : std::string();
+}
+
+std::array<uint16_t, 8> localTime() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
 bool inputWaiting(int file) {
   HANDLE h = systemHandle(file);
   switch (GetFileType(h)) {

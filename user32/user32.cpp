@@ -145,6 +145,31 @@ uint32_t isDialogMessageA(LibraryHost& m, const Args& a) {
   return msg ? ws(m).dialogMessage(a[0], *msg) : 0;
 }
 
+// ACCEL: fVirt (a byte and one of padding), key, cmd: six bytes an entry.
+uint32_t createAcceleratorTableA(LibraryHost& m, const Args& a) {
+  constexpr uint32_t kEntry = 6, kMost = 0x4000;
+  int32_t n = a.signedAt(1);
+  if (n <= 0 || n > int32_t(kMost) || !m.memory().readable(a[0], kEntry * uint32_t(n))) {
+    ws(m).fail(n <= 0 || n > int32_t(kMost) ? ERROR_INVALID_PARAMETER : ERROR_NOACCESS);
+    return 0;
+  }
+  std::vector<Accelerator> entries;
+  for (uint32_t i = 0; i < uint32_t(n); ++i) {
+    uint32_t at = a[0] + kEntry * i;
+    entries.push_back({m.memory().read8(at), m.memory().read16(at + 2), m.memory().read16(at + 4)});
+  }
+  return ws(m).createAcceleratorTable(std::move(entries));
+}
+
+uint32_t destroyAcceleratorTable(LibraryHost& m, const Args& a) {
+  return ws(m).destroyAcceleratorTable(a[0]);
+}
+
+uint32_t translateAcceleratorA(LibraryHost& m, const Args& a) {
+  auto msg = readMessage(m, a[2]);
+  return msg ? ws(m).translateAccelerator(a[0], a[1], *msg) : 0;
+}
+
 uint32_t postQuitMessage(LibraryHost& m, const Args& a) {
   ws(m).postQuit(a[0]);
   return 0;

@@ -9,8 +9,10 @@
 // for each; user32.cpp (over Qt) and user32_windows.cpp (the system's own)
 // define the handlers of these names.
 #define TARN_USER32_EXPORTS(X) \
+  X("CreateAcceleratorTableA", 2, createAcceleratorTableA) \
   X("CreateWindowExA", 12, createWindowExA) \
   X("DefWindowProcA", 4, defWindowProcA) \
+  X("DestroyAcceleratorTable", 1, destroyAcceleratorTable) \
   X("DestroyWindow", 1, destroyWindow) \
   X("DispatchMessageA", 1, dispatchMessageA) \
   X("EnableMenuItem", 3, enableMenuItem) \
@@ -34,6 +36,7 @@
   X("SetWindowLongA", 3, setWindowLongA) \
   X("SetWindowTextA", 2, setWindowTextA) \
   X("ShowWindow", 2, showWindow) \
+  X("TranslateAcceleratorA", 3, translateAcceleratorA) \
   X("TranslateMessage", 1, translateMessage)
 
 namespace tarn {

@@ -180,6 +180,30 @@ uint32_t isDialogMessageA(LibraryHost& host, const Args& a) {
   return bridge(host).message(a[1], m) && IsDialogMessageA(Bridge::window(a[0]), &m) ? 1 : 0;
 }
 
+// ACCEL has the same six bytes on every system.
+uint32_t createAcceleratorTableA(LibraryHost& host, const Args& a) {
+  Bridge& b = bridge(host);
+  int n = static_cast<int>(a[1]);
+  if (n <= 0 || n > 0x4000) return fail(b, ERROR_INVALID_PARAMETER);
+  const void* entries = b.readable(a[0], 6 * static_cast<uint32_t>(n));
+  if (!entries) return 0;
+  HACCEL h = CreateAcceleratorTableA(static_cast<LPACCEL>(const_cast<void*>(entries)), n);
+  return result(b, h != nullptr, Bridge::handle(h));
+}
+
+uint32_t destroyAcceleratorTable(LibraryHost& host, const Args& a) {
+  BOOL done = DestroyAcceleratorTable(static_cast<HACCEL>(Bridge::object(a[0])));
+  return result(bridge(host), done, done ? 1 : 0);
+}
+
+uint32_t translateAcceleratorA(LibraryHost& host, const Args& a) {
+  MSG m;
+  if (!bridge(host).message(a[2], m)) return 0;
+  return TranslateAcceleratorA(Bridge::window(a[0]), static_cast<HACCEL>(Bridge::object(a[1])), &m)
+             ? 1
+             : 0;
+}
+
 uint32_t postQuitMessage(LibraryHost&, const Args& a) {
   PostQuitMessage(static_cast<int>(a[0]));
   return 0;
@@ -192,11 +216,36 @@ uint32_t postMessageA(LibraryHost& host, const Args& a) {
   return result(b, done, done ? 1 : 0);
 }
 
+// WM_COPYDATA's record, the guest's 12 bytes (dwData, cbData, lpData) as
+// the system's; the data stays where the guest has it. false, with
+// ERROR_NOACCESS, when the record or the data is not the guest's to give.
+bool copyRecord(Bridge& b, uint32_t address, COPYDATASTRUCT& native) {
+  const void* at = b.readable(address, 12);
+  if (!at) return false;
+  uint32_t c[3];
+  std::memcpy(c, at, sizeof c);
+  native.dwData = c[0];
+  native.cbData = c[1];
+  native.lpData = nullptr;
+  if (c[1]) {
+    const void* data = b.readable(c[2], c[1]);
+    if (!data) return false;
+    native.lpData = const_cast<void*>(data);
+  }
+  return true;
+}
+
 uint32_t sendMessageA(LibraryHost& host, const Args& a) {
   Bridge& b = bridge(host);
   WPARAM w;
   LPARAM l;
-  if (!parameters(b, a[0], a[1], a[2], a[3], w, l)) return 0;
+  COPYDATASTRUCT copy;
+  if (a[1] == WM_COPYDATA && a[3] && !b.nativeParameters(a[0], a[1], a[2], a[3], w, l)) {
+    if (!copyRecord(b, a[3], copy)) return 0;
+    l = reinterpret_cast<LPARAM>(&copy);
+  } else if (!parameters(b, a[0], a[1], a[2], a[3], w, l)) {
+    return 0;
+  }
   return static_cast<uint32_t>(SendMessageA(Bridge::window(a[0]), a[1], w, l));
 }
 

@@ -25,6 +25,7 @@ inline constexpr uint32_t WM_PAINT = 0x000F;
 inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
 inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr uint32_t WM_COPYDATA = 0x004A;
 inline constexpr uint32_t WM_CONTEXTMENU = 0x007B;
 inline constexpr uint32_t WM_NCCREATE = 0x0081;
 inline constexpr uint32_t WM_NCDESTROY = 0x0082;
@@ -116,6 +117,7 @@ inline constexpr uint32_t SS_NOPREFIX = 0x0080;
 inline constexpr uint32_t SS_SUNKEN = 0x1000;
 inline constexpr uint32_t SS_ENDELLIPSIS = 0x4000;
 inline constexpr uint32_t SS_PATHELLIPSIS = 0x8000;
+inline constexpr uint32_t SS_ELLIPSISMASK = 0xC000;
 
 // Class styles.
 inline constexpr uint32_t CS_DBLCLKS = 0x0008;
@@ -156,6 +158,12 @@ inline constexpr uint32_t MK_RBUTTON = 0x0002;
 inline constexpr uint32_t MK_SHIFT = 0x0004;
 inline constexpr uint32_t MK_CONTROL = 0x0008;
 inline constexpr uint32_t MK_MBUTTON = 0x0010;
+
+// Accelerator table entries (ACCEL's fVirt).
+inline constexpr uint32_t FVIRTKEY = 0x01;
+inline constexpr uint32_t FSHIFT = 0x04;
+inline constexpr uint32_t FCONTROL = 0x08;
+inline constexpr uint32_t FALT = 0x10;
 
 // Menu flags.
 inline constexpr uint32_t MF_ENABLED = 0x0000;
@@ -221,7 +229,9 @@ inline constexpr uint32_t COLOR_WINDOWFRAME = 6;
 inline constexpr uint32_t COLOR_WINDOWTEXT = 8;
 inline constexpr uint32_t COLOR_HIGHLIGHT = 13;
 inline constexpr uint32_t COLOR_BTNFACE = 15;
+inline constexpr uint32_t COLOR_BTNSHADOW = 16;
 inline constexpr uint32_t COLOR_GRAYTEXT = 17;
+inline constexpr uint32_t COLOR_BTNHIGHLIGHT = 20;
 
 // Special arguments.
 inline constexpr uint32_t CW_USEDEFAULT = 0x80000000;

@@ -22,6 +22,8 @@ thread_local Bridge* running = nullptr;
 constexpr uint32_t kMaxText = 0x10000;
 constexpr uint64_t kGuestSpan = uint64_t{1} << 32;
 constexpr uint32_t kCreateRecord = 48;  // CREATESTRUCTA as the guest has it
+constexpr uint32_t kCopyRecord = 12;    // COPYDATASTRUCT as the guest has it
+constexpr uint32_t kMostCopied = 0x10000;  // WM_COPYDATA's bytes given to the guest
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -139,6 +141,20 @@ LRESULT Bridge::call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         static_cast<uint32_t>(c->dwExStyle),
     };
     host_.memory().write(record->address(), cells, sizeof cells);
+    m.guestL = record->address();
+  }
+  // The data of another process's WM_COPYDATA is given to the guest in its
+  // own memory, after its record (dwData, cbData, lpData); more than the
+  // guest stack's room for it comes as no data.
+  if (message == WM_COPYDATA && lParam) {
+    const auto* c = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    uint32_t size = c->cbData <= kMostCopied && c->lpData ? c->cbData : 0;
+    record.emplace(machine, kCopyRecord + size);
+    const uint32_t bytes = record->address() + kCopyRecord;
+    const uint32_t cells[3] = {static_cast<uint32_t>(c->dwData), static_cast<uint32_t>(c->cbData),
+                               size || !c->cbData ? bytes : 0};
+    host_.memory().write(record->address(), cells, sizeof cells);
+    if (size) host_.memory().write(bytes, c->lpData, size);
     m.guestL = record->address();
   }
   inFlight_.push_back(m);

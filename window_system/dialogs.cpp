@@ -1,7 +1,9 @@
 #include "window_system/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
@@ -60,6 +62,20 @@ QMessageBox::Icon iconOf(uint32_t type) {
 
 Qt::WindowModality modalityFor(QWidget* owner) {
   return owner ? Qt::WindowModal : Qt::ApplicationModal;
+}
+
+// Where an Open dialog given no folder starts, as Windows chooses it: the
+// current folder when it holds a file of the first filter's patterns, else
+// the user's documents folder, else the home folder.
+QString startingFolder(const OpenFileRequest& r) {
+  QDir here = QDir::current();
+  QStringList patterns;
+  if (!r.filters.empty()) patterns = r.filters.front().second.split(';', Qt::SkipEmptyParts);
+  if (!patterns.isEmpty() && !here.entryList(patterns, QDir::Files).isEmpty())
+    return here.absolutePath();
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
 }
 
 }  // namespace
@@ -133,7 +149,8 @@ std::optional<QString> openFileDialog(WindowSystem& ws, OpenFileRequest& r) {
     if (directory.isEmpty()) directory = info.path();
     file = info.fileName();
   }
-  if (!directory.isEmpty()) dialog->setDirectory(directory);
+  if (directory.isEmpty()) directory = startingFolder(r);
+  dialog->setDirectory(directory);
   if (!file.isEmpty()) dialog->selectFile(file);
   dialog->setWindowModality(modalityFor(parent));
   bool done = false;

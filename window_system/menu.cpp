@@ -128,6 +128,8 @@ void buildMenuBar(Menu& menu, QMenuBar* bar, const std::function<void(uint32_t)>
   addItems(menu, bar, command);
 }
 
+const MenuItem* menuItem(Menu& menu, uint32_t id) { return byCommand(menu, id); }
+
 uint32_t enableMenuItem(Menu& menu, uint32_t item, uint32_t flags) {
   MenuItem* target = nullptr;
   if (flags & MF_BYPOSITION) {

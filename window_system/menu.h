@@ -47,4 +47,8 @@ void buildMenuBar(Menu& menu, QMenuBar* bar, const std::function<void(uint32_t i
 // state, or 0xFFFFFFFF when there is no such item.
 uint32_t enableMenuItem(Menu& menu, uint32_t item, uint32_t flags);
 
+// The item of that command id in the tree, its pop-ups searched; nullptr
+// when there is none.
+const MenuItem* menuItem(Menu& menu, uint32_t id);
+
 }  // namespace tarn

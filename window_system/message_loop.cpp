@@ -28,7 +28,8 @@ uint32_t WindowSystem::callProcedure(uint32_t hwnd, uint32_t message, uint32_t w
 
 uint32_t WindowSystem::send(uint32_t hwnd, uint32_t message, uint32_t wParam, uint32_t lParam) {
   if (!window(hwnd)) {
-    if (!remotes_.count(hwnd)) fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (auto r = remotes_.find(hwnd); r != remotes_.end()) return sendToRemote(r->second, message, lParam);
+    fail(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   return callProcedure(hwnd, message, wParam, lParam);
@@ -110,6 +111,7 @@ std::optional<Message> WindowSystem::nextMessage(const MessageFilter& filter, bo
     stray_.clear();
     sendAll(late);
   }
+  if (!arrived_.empty()) deliverCopies();
   auto belongs = [this](uint32_t hwnd, uint32_t ancestor) { return isWithin(hwnd, ancestor); };
   if (auto m = queue_.take(filter, belongs, quit)) {
     keyTaken(*m);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "window_system/channel.h"
 #include "window_system/display.h"
 #include "window_system/gdi.h"
 #include "window_system/input.h"
@@ -39,7 +40,6 @@ class QWidget;
 namespace tarn {
 
 class InputFilter;
-class WindowChannel;
 
 enum class WindowKind { guest, button, edit, label };
 
@@ -99,6 +99,15 @@ struct Pending {
   uint32_t hwnd, message, wParam, lParam;
 };
 
+// An entry of an accelerator table, as ACCEL holds it: FVIRTKEY and the
+// modifiers FSHIFT, FCONTROL, FALT; a virtual key (or a character without
+// FVIRTKEY); the command.
+struct Accelerator {
+  uint8_t virt = 0;
+  uint16_t key = 0;
+  uint16_t command = 0;
+};
+
 class WindowSystem : public HostState {
  public:
   explicit WindowSystem(LibraryHost& host);
@@ -149,6 +158,16 @@ class WindowSystem : public HostState {
   uint32_t loadMenu(uint32_t module, uint32_t name);
   uint32_t enableMenuItem(uint32_t menu, uint32_t item, uint32_t flags);
 
+  // Accelerator tables (accelerators.cpp): CreateAcceleratorTableA's handle
+  // (0 for no entries), DestroyAcceleratorTable, and TranslateAcceleratorA,
+  // which sends the command of the key-down's entry to hwnd as WM_COMMAND
+  // (1 in the high half of wParam) and is true when the key was one. A
+  // command whose item of hwnd's menu is disabled is not sent; a disabled
+  // window takes none.
+  uint32_t createAcceleratorTable(std::vector<Accelerator> entries);
+  bool destroyAcceleratorTable(uint32_t table);
+  bool translateAccelerator(uint32_t hwnd, uint32_t table, const Message& m);
+
   // A modal loop for a dialog: Qt and the queue keep going (guest windows
   // get their messages) until `finished` says so or the quit message is
   // posted. `dialog` is the dialog's widget, closed when the loop ends
@@ -176,6 +195,13 @@ class WindowSystem : public HostState {
   struct Remote {
     std::string path;
   };
+  // WM_COPYDATA from another process's window, waiting for a window function
+  // to give it to the window's procedure once Qt has returned (copies.cpp).
+  struct ArrivedCopy {
+    uint32_t hwnd;
+    int client;
+    CopyData data;
+  };
   struct ModalDialog {
     QPointer<QWidget> dialog;
     uint32_t owner;
@@ -200,6 +226,8 @@ class WindowSystem : public HostState {
   void keyTaken(const Message& m);
   void removeWindow(uint32_t hwnd);
   void openChannel(Window& w);
+  uint32_t sendToRemote(const Remote& r, uint32_t message, uint32_t lParam);
+  void deliverCopies();
   std::vector<uint32_t> subtree(uint32_t hwnd) const;
   InputTarget inputTarget(QWidget* widget);
   void queueInput(Message m);
@@ -215,6 +243,7 @@ class WindowSystem : public HostState {
 
   static constexpr uint32_t kWindowBase = 0x10000000;
   static constexpr uint32_t kMenuBase = 0x20000000;
+  static constexpr uint32_t kAcceleratorBase = 0x38000000;
 
   LibraryHost& host_;
   QtRuntime qt_;
@@ -226,7 +255,11 @@ class WindowSystem : public HostState {
   std::map<uint32_t, std::unique_ptr<Window>> windows_;
   std::map<QWidget*, uint32_t> byWidget_;
   std::map<uint32_t, Remote> remotes_;
+  std::vector<ArrivedCopy> arrived_;
+  bool channelTold_ = false;  // why no channel could be opened, told once
   std::map<uint32_t, std::unique_ptr<Menu>> menus_;
+  std::map<uint32_t, std::vector<Accelerator>> accelerators_;
+  uint32_t acceleratorHandles_ = 0;
   uint32_t handles_ = 0;
   uint32_t menuHandles_ = 0;
   std::unique_ptr<InputFilter> filter_;

@@ -1,6 +1,7 @@
 #include "window_system/widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <memory>
@@ -153,18 +154,56 @@ StaticControl::StaticControl(QWidget* parent, uint32_t style)
   setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+// The text cut to fit one line of width: its end replaced by "...", or with
+// SS_PATHELLIPSIS its folder's middle, so that the last name of a path (the
+// part after its last / or \) stays whole as long as it fits.
+QString elided(const QFontMetrics& fm, const QString& text, int width, uint32_t style) {
+  if (fm.horizontalAdvance(text) <= width) return text;
+  if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) {
+    qsizetype slash = std::max(text.lastIndexOf('/'), text.lastIndexOf('\\'));
+    if (slash >= 0) {
+      QString name = text.mid(slash);
+      int room = width - fm.horizontalAdvance(name);
+      if (room > fm.horizontalAdvance(QStringLiteral("..."))) {
+        return fm.elidedText(text.left(slash), Qt::ElideMiddle, room) + name;
+      }
+      return fm.elidedText(name, Qt::ElideRight, width);
+    }
+  }
+  return fm.elidedText(text, Qt::ElideRight, width);
+}
+
+}  // namespace
+
 void StaticControl::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (colours().fill) p.fillRect(rect(), *colours().fill);
+  QRect area = rect();
+  if (style_ & SS_SUNKEN) {
+    // Half sunken, as Windows draws it: shadow above and left, light below
+    // and right.
+    p.setPen(systemColour(COLOR_BTNSHADOW));
+    p.drawLine(area.topLeft(), area.topRight());
+    p.drawLine(area.topLeft(), area.bottomLeft());
+    p.setPen(systemColour(COLOR_BTNHIGHLIGHT));
+    p.drawLine(area.bottomLeft(), area.bottomRight());
+    p.drawLine(area.topRight(), area.bottomRight());
+    area.adjust(2, 1, -2, -1);
+  }
   int align = (style_ & 3) == SS_CENTER  ? Qt::AlignHCenter
               : (style_ & 3) == SS_RIGHT ? Qt::AlignRight
                                          : Qt::AlignLeft;
-  int flags =
-      align | Qt::AlignTop | Qt::TextWordWrap | ((style_ & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
-  if (colours().textBackground && !text_.isEmpty())
-    p.fillRect(p.boundingRect(rect(), flags, text_), *colours().textBackground);
+  bool oneLine = style_ & SS_ELLIPSISMASK;
+  int flags = align |
+              (oneLine ? Qt::AlignVCenter | Qt::TextSingleLine : Qt::AlignTop | Qt::TextWordWrap) |
+              ((style_ & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+  QString shown = oneLine ? elided(p.fontMetrics(), text_, area.width(), style_) : text_;
+  if (colours().textBackground && !shown.isEmpty())
+    p.fillRect(p.boundingRect(area, flags, shown), *colours().textBackground);
   p.setPen(isEnabled() ? colours().text : systemColour(COLOR_GRAYTEXT));
-  p.drawText(rect(), flags, text_);
+  p.drawText(area, flags, shown);
   painted();
 }
 

@@ -145,8 +145,11 @@ TEST(OpenFileName, FieldsAndFilter) {
     std::string fetch = f.offset == 56 || f.offset == 58 ? " W@ ." : " @ .";
     lines.push_back(std::string("0 ") + f.name + " . OPENFILENAME " + f.name + fetch);
   }
-  lines.push_back("OPENFILENAME lpstrFilter @ OPENFILENAME - . OPENFILENAME 76 + C@ .");
-  lines.push_back("OPENFILENAME lpstrFilter @ 35 TYPE");
+  // Pairs of a text and its patterns, each ended by a NUL, and one more NUL.
+  const std::string filter(
+      "Intel HEX files (*.hex;*.ihx;*.ihex)\0*.hex;*.ihx;*.ihex\0All files (*.*)\0*.*\0\0", 77);
+  lines.push_back("OPENFILENAME lpstrFilter @ OPENFILENAME - .");
+  lines.push_back("OPENFILENAME lpstrFilter @ " + std::to_string(filter.size()) + " TYPE");
   std::vector<std::string> said = sayEach(lines);
   for (size_t i = 0; i < std::size(fields); ++i) {
     std::string offset = std::to_string(fields[i].offset) + " ";
@@ -156,8 +159,8 @@ TEST(OpenFileName, FieldsAndFilter) {
       EXPECT_EQ(said[i], offset + std::to_string(fields[i].value) + " ") << fields[i].name;
     }
   }
-  EXPECT_EQ(said[20], "77 27 ");
-  EXPECT_EQ(said[21], std::string("Microchip HEX files (*.hex)\0*.hex\0\0", 35));
+  EXPECT_EQ(said[20], "76 ");
+  EXPECT_EQ(said[21], filter);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ bool Editor::saveItemEnabled() {
   for (QAction* a : f->menuBar()->actions()) {
     if (a->text() != "&File" || !a->menu()) continue;
     for (QAction* item : a->menu()->actions()) {
-      if (item->text() == "&Save") return item->isEnabled();
+      if (itemName(item) == "&Save") return item->isEnabled();
     }
   }
   ADD_FAILURE() << "no File / Save in the menu";
@@ -145,7 +145,12 @@ QAbstractButton* Editor::questionButton(const std::string& caption) {
 }
 
 void Editor::ready() {
-  r_.until([this] { return r_.main() && r_.control(35) && r_.widget(r_.control(35)); });
+  r_.until([this] { return r_.main() && r_.control(37) && r_.widget(r_.control(37)); });
+}
+
+std::string Editor::label(uint32_t hwnd) {
+  auto* s = dynamic_cast<StaticControl*>(r_.widget(hwnd));
+  return s ? s->text().toStdString() : "(no label)";
 }
 
 void Editor::chooseOpen() {

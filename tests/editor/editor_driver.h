@@ -63,6 +63,10 @@ class Editor {
   uint32_t key(int slot) { return r_.control(2 * slot + 1); }
   uint32_t ua() { return r_.control(34); }
   uint32_t save() { return r_.control(35); }
+  // The status line: the file the window holds, and what happened to it.
+  uint32_t statusFile() { return r_.control(36); }
+  uint32_t statusState() { return r_.control(37); }
+  std::string label(uint32_t hwnd);
   QLineEdit* edit(uint32_t hwnd);
   std::string text(uint32_t hwnd);
   bool readOnly(uint32_t hwnd);
@@ -80,7 +84,7 @@ class Editor {
   QAbstractButton* questionButton(const std::string& caption);
 
   // Steps.
-  void ready();  // the window and its 36 controls are there
+  void ready();  // the window, its 36 controls and its status line are there
   // A copy of the fixture `name` in dir, opened after ready(), and the
   // editing state reached; gives the copy's path.
   std::string openCopy(TempDir& dir, const std::string& name);

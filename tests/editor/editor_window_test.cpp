@@ -2,8 +2,6 @@
 // Open command with accepted, refused and unopenable files, the slot check
 // boxes and the Tab order.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,32 +15,10 @@
 #include "window_system/system.h"
 #include "tests/editor/editor_driver.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/without_override.h"
 
 namespace tarn::test {
 namespace {
-
-// Root may open any file for writing; while this lives the thread has no
-// CAP_DAC_OVERRIDE in its effective set, so a file's mode counts again.
-class WithoutOverride {
- public:
-  WithoutOverride() {
-    header_.version = _LINUX_CAPABILITY_VERSION_3;
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
-    dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    active_ = syscall(SYS_capset, &header_, dropped) == 0;
-  }
-  ~WithoutOverride() {
-    if (active_) syscall(SYS_capset, &header_, saved_);
-  }
-  WithoutOverride(const WithoutOverride&) = delete;
-  WithoutOverride& operator=(const WithoutOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{};
-  __user_cap_data_struct saved_[2]{};
-  bool active_ = false;
-};
 
 TEST(EditorStart, NoFileStateWithZerosEverythingDisabledAndNoTabStops) {
   Editor e;
@@ -159,7 +135,7 @@ TEST(EditorOpenRefused, FileOfAnotherDeviceIsNamedAndLeavesSaveDisabled) {
   e.open(good);
   e.expect([&] { return e.editing(); }, "the editing state");
   e.open(other);
-  e.message("It is not xxxx-5100 !\nno device signature");
+  e.message("It is not xxxx-5100 !\n" + other + ": no device signature");
   e.then([&] {
     EXPECT_FALSE(e.enabled(e.save()));
     EXPECT_FALSE(e.saveItemEnabled());
@@ -328,7 +304,7 @@ const Named kNamed[] = {
        writeAll(dir.file("other.hex"), record(0, 0, {0x01, 0x28}) + record(0, 1, {}));
        return dir.file("other.hex");
      },
-     [](const std::string&) { return std::string("It is not xxxx-5100 !\nno device signature"); },
+     [](const std::string& path) { return "It is not xxxx-5100 !\n" + path + ": no device signature"; },
      false},
     {"MissingFile", [](const TempDir& dir) { return dir.file("missing.hex"); },
      [](const std::string& path) {
@@ -432,6 +408,8 @@ const Refused kRefused[] = {
 
 class EditorOpenRefusedReason : public ::testing::TestWithParam<Refused> {};
 
+// The second line names the file and gives the reader's reason, as tarn-keys
+// says it.
 TEST_P(EditorOpenRefusedReason, IsShownOnTheSecondLine) {
   TempDir dir;
   std::string bad = dir.file("bad.hex");
@@ -440,7 +418,7 @@ TEST_P(EditorOpenRefusedReason, IsShownOnTheSecondLine) {
   Editor e;
   openGood(e, dir);
   e.open(bad);
-  e.message(std::string("It is not xxxx-5100 !\n") + GetParam().reason);
+  e.message("It is not xxxx-5100 !\n" + bad + ": " + GetParam().reason);
   expectNoFileWithTheEarlierTexts(e);
   EXPECT_EQ(e.end(), 0);
   EXPECT_EQ(readAll(bad), text);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class Process {
   // The exit code, or -1 after the time ran out (the process is killed), or
   // 128 + the signal that ended it.
   int wait(std::chrono::seconds limit = std::chrono::seconds(30));
+  // The exit code once the process has ended (as wait gives it), without
+  // waiting; nullopt while it runs.
+  std::optional<int> ended();
   void killHard();
   // Sends sig to the process.
   void signal(int sig);
@@ -49,6 +53,7 @@ class Process {
   std::string out_, err_;
   pid_t pid_ = -1;
   bool done_ = false;
+  int code_ = -1;
 };
 
 }  // namespace tarn::test

@@ -195,6 +195,11 @@ void WindowRun::type(const std::string& text) {
   }
 }
 
+std::string itemName(const QAction* a) {
+  std::string text = a->text().toStdString();
+  return text.substr(0, text.find('\t'));
+}
+
 void WindowRun::choose(const std::string& menu, const std::string& item) {
   auto* f = dynamic_cast<QMainWindow*>(frame());
   ASSERT_NE(f, nullptr);
@@ -208,7 +213,7 @@ void WindowRun::choose(const std::string& menu, const std::string& item) {
                     bar->actionGeometry(popup->menuAction()).center());
   ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000)) << menu;
   for (QAction* a : popup->actions()) {
-    if (a->text().toStdString() == item) {
+    if (itemName(a) == item) {
       QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(a).center());
       return;
     }

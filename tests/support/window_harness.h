@@ -17,6 +17,7 @@
 
 #include "kernel32/posix_file_calls.h"
 
+class QAction;
 class QWidget;
 
 namespace tarn {
@@ -25,6 +26,10 @@ class WindowSystem;
 }  // namespace tarn
 
 namespace tarn::test {
+
+// A menu item's text before the tab that starts its key ("&Save" of
+// "&Save\tCtrl+S"), by which the steps choose it.
+std::string itemName(const QAction* a);
 
 class WindowRun {
  public:
