@@ -42,6 +42,7 @@ function(tarn_man_page name)
   install(FILES ${CMAKE_BINARY_DIR}/man/${name} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 tarn_man_page(tarn.1)
+tarn_man_page(tarn5100.1)
 
 if(TARGET tarn_keys)
   install(FILES ${CMAKE_BINARY_DIR}/tarn-keys.exe DESTINATION ${TARN_INSTALL_IMAGE_DIR})

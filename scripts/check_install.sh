@@ -52,7 +52,8 @@ keys_built=no
 # at run time: the programs are checked for a search path instead).
 before=$failures
 for f in bin/tarn bin/tarn5100 share/tarn/forth.exe share/tarn/editor-core.exe \
-         share/tarn/tarn5100.exe share/applications/tarn5100.desktop share/man/man1/tarn.1; do
+         share/tarn/tarn5100.exe share/applications/tarn5100.desktop share/man/man1/tarn.1 \
+         share/man/man1/tarn5100.1; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 if [ "$keys_built" = yes ]; then

@@ -154,11 +154,6 @@ StaticControl::StaticControl(QWidget* parent, uint32_t style)
   setFocusPolicy(Qt::NoFocus);
 }
 
-namespace {
-
-// The text cut to fit one line of width: its end replaced by "...", or with
-// SS_PATHELLIPSIS its folder's middle, so that the last name of a path (the
-// part after its last / or \) stays whole as long as it fits.
 QString elided(const QFontMetrics& fm, const QString& text, int width, uint32_t style) {
   if (fm.horizontalAdvance(text) <= width) return text;
   if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) {
@@ -174,8 +169,6 @@ QString elided(const QFontMetrics& fm, const QString& text, int width, uint32_t 
   }
   return fm.elidedText(text, Qt::ElideRight, width);
 }
-
-}  // namespace
 
 void StaticControl::paintEvent(QPaintEvent*) {
   QPainter p(this);

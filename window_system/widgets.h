@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -165,6 +166,12 @@ class EditControl : public QLineEdit, public Painted {
   bool border_;
   EditValidator* validator_;  // a child of the edit
 };
+
+// What a STATIC control with SS_ENDELLIPSIS or SS_PATHELLIPSIS shows of a
+// text on one line of width: the text when it fits; else its end replaced
+// by "...", or with SS_PATHELLIPSIS the middle of its folder, so that the
+// last name of a path (after its last / or \) stays whole while it fits.
+QString elided(const QFontMetrics& fm, const QString& text, int width, uint32_t style);
 
 class StaticControl : public QWidget, public Painted {
  public:

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tests/editor/editor_driver.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/neighbour_window.h"
 #include "tests/support/qt_dialogs.h"
 #include "tests/support/tarn_process.h"
 
@@ -156,6 +158,29 @@ TEST_F(HandOver, MissingFileIsToldHereAndNoFileOnlyRaises) {
   e.then([&] { EXPECT_EQ(code_, std::optional<int>(1)) << second_->err(); });
   holds(e, a_, "12345678");
   EXPECT_EQ(e.end(), 0);
+}
+
+// A window of the editor's class and title that does not take the file (it
+// answers WM_COPYDATA with 0, as a program that knows no such message does):
+// the second start says so in a message box and ends with 1.
+TEST(HandOverRefused, IsToldAndEndsWithOne) {
+  Process first(Program{buildDir() + "/tarn"}, {"--no-console", forthExe()}, {},
+                readAll(sourceDir() + "/host/api.fs") +
+                    neighbourWindowSource("Tarn-5100", "Tarn-5100 Key Editor"));
+  ASSERT_TRUE(first.waitForOutput("NEIGHBOUR-READY")) << first.out() << first.err();
+  TempDir dir;
+  writeAll(dir.file("unit.hex"), readAll(fixture("t5100-1840.hex")));
+  Editor e({}, {dir.file("unit.hex")});
+  // The box is the last the program shows: once it is answered the program ends.
+  e.until([] { return modal<QMessageBox>() && modal<QMessageBox>()->isVisible(); });
+  e.then([&] {
+    QMessageBox* box = modal<QMessageBox>();
+    EXPECT_EQ(box->text().toStdString(),
+              "Cannot hand " + dir.file("unit.hex") + " over to the Tarn-5100 Key Editor that runs !");
+    e.run().click(box->buttons().front());
+  });
+  EXPECT_EQ(e.run().run(), 1);
+  EXPECT_EQ(first.ended(), std::nullopt);  // the other window goes on
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ TEST(EditorKeys, CtrlOOpensAndCtrlSSaves) {
   e.answer(path);
   e.expect([&e] { return e.editing(); }, "the editing state");
   retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  // Another modifier with it is another key: Ctrl+Shift+S saves nothing.
+  e.then([&e] { e.run().key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "\x13"); });
+  e.settle();
+  e.then([&] { EXPECT_EQ(e.label(e.statusState()), "modified"); });
   // The key in the field with the focus saves, and types nothing there.
   press(e, Qt::Key_S, "\x13");
   e.expect([&] { return bytesAt(path, 0x4214, 0x421C) == "00000000BE00EF00"; }, "the save");

@@ -17,6 +17,7 @@
 
 #include "tests/support/channels.h"
 #include "tests/support/forth_run.h"
+#include "tests/support/neighbour_window.h"
 
 namespace tarn::test {
 namespace {
@@ -157,31 +158,14 @@ struct Neighbour {
 
 void PrintTo(const Neighbour& c, std::ostream* os) { *os << c.name; }
 
-// Forth for build/forth.exe after host/api.fs: a window of the class and
-// title, then the interpreter waits on its input with the window open.
-std::string neighbourSource(const Neighbour& n) {
-  return std::string("KERNEL32: LoadLibraryA\n") +
-         "API: RegisterClassA   API: CreateWindowExA   API: DefWindowProcA\n"
-         "CALL: NeighbourProc ( lParam wParam msg hWnd -- r )  DefWindowProcA ;\n"
-         ": NCLASS  \" " + n.className + "\" 1+ ;\n"
-         ": NTITLE  \" " + n.title + "\" 1+ ;\n"
-         ": BIND-NEIGHBOUR  \" USER32\" 1+ LoadLibraryA DUP ' RegisterClassA (API:)\n"
-         "  DUP ' CreateWindowExA (API:)  ' DefWindowProcA (API:) ;\n"
-         "0 VARIABLE NWC 36 ALLOT  NWC 40 ERASE\n"
-         "BIND-NEIGHBOUR\n"
-         "' NeighbourProc NWC 4 + !  4194304 NWC 16 + !  NCLASS NWC 36 + !\n"
-         "NWC RegisterClassA 0= 0= .\n"
-         "0 4194304 0 0 100 100 0 0 0 NTITLE NCLASS 0 CreateWindowExA 0= 0= .\n"
-         ".\" NEIGHBOUR-READY\"\n";
-}
-
 class EditorNeighbour : public EditorStart, public ::testing::WithParamInterface<Neighbour> {};
 
 TEST_P(EditorNeighbour, DoesNotStopTheStart) {
   Tarn neighbour({"--no-console", QString::fromStdString(forthExe())}, runtime_.path());
   ASSERT_TRUE(neighbour.started());
   neighbour.process().write(QByteArray::fromStdString(
-      readAll(sourceDir() + "/host/api.fs") + neighbourSource(GetParam())));
+      readAll(sourceDir() + "/host/api.fs") +
+      neighbourWindowSource(GetParam().className, GetParam().title)));
   neighbour.process().waitForBytesWritten(30000);  // input stays open: the process stays
   std::string other = waitForChannelOf(neighbour.pid());
   ASSERT_FALSE(other.empty()) << neighbour.process().readAllStandardOutput().toStdString()

@@ -10,9 +10,10 @@
 # - the editor, `Tarn-5100.exe FILE`: the window "Tarn-5100 Key Editor"
 #   opens with FILE; a UA typed in and File > Save write the file byte for
 #   byte as tarn-keys set-ua does on Linux; File > Exit ends the process;
-#   a second editor started raises the first one's window and ends; with
-#   an edit not saved, File > Exit asks first, and Discard leaves the
-#   file as it was.
+#   a second editor started raises the first one's window and ends; a
+#   second editor with a file hands it to the first, which opens it and
+#   saves it with Ctrl+S; with an edit not saved, File > Exit asks first,
+#   and Discard leaves the file as it was.
 #
 # The editor is driven by keys and mnemonics (wine's own dialogs take no
 # Return, and a first click after a modal window may be lost).
@@ -186,6 +187,43 @@ else
   menu "$id" e
 fi
 ended editor_second "$first" "$why"
+
+# A second editor with a file hands it to the first one and ends with 0; the
+# first opens it, and Ctrl+S saves it there, byte for byte as tarn-keys
+# writes the same image on Linux; the first file stays as it was.
+dir="$work/editor_handover"
+mkdir -p "$dir"
+cp "$fixtures/t5100-1840.hex" "$dir/first.hex"
+cp "$fixtures/t5100-classic.hex" "$dir/second.hex"
+cp "$fixtures/t5100-classic.hex" "$dir/expected.hex"
+"$linux/tarn-keys" set-ua "$dir/expected.hex" 12345678 >/dev/null
+start_editor "$dir" first.hex
+first="$pid"
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  (cd "$dir" && exec wine "${editor[@]}" second.hex >"$dir/second.out" 2>&1) &
+  second=$!
+  set +e
+  wait_end "$second"
+  code=$?
+  set -e
+  sleep 1
+  xdo key --window "$id" ctrl+s
+  sleep 1
+  if [ "$code" != 0 ]; then
+    why="the second editor: exit code $code"
+  elif [ "$(windows_titled "$title" | wc -l)" != 1 ]; then
+    why="$(windows_titled "$title" | wc -l) windows \"$title\""
+  elif ! cmp -s "$dir/second.hex" "$dir/expected.hex"; then
+    why="Ctrl+S did not save the handed file as Linux does: $(cmp "$dir/second.hex" "$dir/expected.hex" 2>&1 || true)"
+  elif ! cmp -s "$dir/first.hex" "$fixtures/t5100-1840.hex"; then
+    why="the first file changed"
+  fi
+  menu "$id" e
+fi
+ended editor_handover "$first" "$why"
 
 # An edit not saved: Exit asks, Discard ends without writing.
 dir="$work/editor_discard"
