@@ -28,6 +28,7 @@
 #include "tests/support/forth_run.h"
 #include "tests/support/small_tmpfs.h"
 #include "tests/support/tarn_process.h"
+#include "tests/support/without_override.h"
 #include "win32/errors.h"
 
 namespace tarn::test::device {
@@ -571,6 +572,33 @@ TEST(KeysCommand, KilledSavesLeaveNoTemporaryFile) {
   EXPECT_EQ(last.wait(), 0) << last.err();
   EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
   EXPECT_EQ(parse(readAll(b.path())).unitAddress(), "\x0A\x0B\x0C\x0D");
+}
+
+// Reading needs only read permission: show shows a read-only image (the
+// user here holds no override of file modes, as any user but root); a
+// change of it is refused before anything is read, and a folder that takes
+// no new file is named.
+TEST(KeysPermissions, ShowReadsAReadOnlyImageAndAChangeIsRefused) {
+  const std::string in = fixture("t5100-1840.hex");
+  Bench b(in);
+  ASSERT_EQ(chmod(b.path().c_str(), 0444), 0);
+  WithoutOverride lowered;
+  RunResult view = keys({"show", "@"}, b.path());
+  EXPECT_EQ(view.exitCode, 0) << view.err;
+  EXPECT_EQ(view.out, shown(kFixtureUaText));
+  RunResult set = keys({"set-ua", "@", "0A0B0C0D"}, b.path());
+  EXPECT_EQ(set.exitCode, 1);
+  EXPECT_EQ(set.err, "Cannot open " + b.path() + " !\nAccess is denied.\n");
+  EXPECT_EQ(readAll(b.path()), in);
+  ASSERT_EQ(chmod(b.path().c_str(), 0644), 0);
+  ASSERT_EQ(chmod(b.folder().c_str(), 0555), 0);
+  RunResult folder = keys({"set-ua", "@", "0A0B0C0D"}, b.path());
+  EXPECT_EQ(folder.exitCode, 3);
+  EXPECT_EQ(folder.err, "Cannot write " + b.path() + " !\nThe folder " + b.folder() +
+                            " does not let a new file be made in it.\n");
+  ASSERT_EQ(chmod(b.folder().c_str(), 0755), 0);
+  EXPECT_EQ(readAll(b.path()), in);
+  EXPECT_EQ(b.names(), std::vector<std::string>{"an image.hex"});
 }
 
 }  // namespace
