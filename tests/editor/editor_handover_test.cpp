@@ -72,6 +72,12 @@ class HandOver : public ::testing::Test {
     Process set(Program{buildDir() + "/tarn-keys"}, {"set-ua", b_, "0B0B0B0B"}, {});
     ASSERT_EQ(set.wait(), 0);
   }
+  // The steps that start the editor holding a.hex.
+  void holdingA(Editor& e) {
+    e.ready();
+    e.open(a_);
+    holds(e, a_, "12345678");
+  }
   TempDir dir_;
   std::string a_, b_;
   std::unique_ptr<SecondStart> second_;
@@ -82,9 +88,7 @@ class HandOver : public ::testing::Test {
 // its full path; the second start ends with 0.
 TEST_F(HandOver, SecondStartWithAFileOpensItHere) {
   Editor e;
-  e.ready();
-  e.open(a_);
-  holds(e, a_, "12345678");
+  holdingA(e);
   secondStart(e, second_, dir_.path(), {"b.hex"}, code_);
   holds(e, b_, "0B0B0B0B");
   e.then([&] {
@@ -98,9 +102,7 @@ TEST_F(HandOver, SecondStartWithAFileOpensItHere) {
 // and the edit, and the handed file is not opened; Discard opens it.
 TEST_F(HandOver, EditsAreAskedAboutFirst) {
   Editor e;
-  e.ready();
-  e.open(a_);
-  holds(e, a_, "12345678");
+  holdingA(e);
   retype(e, [&e] { return e.ua(); }, "0000BEEF");
   secondStart(e, second_, dir_.path(), {b_}, code_);
   e.asked(a_);
@@ -124,9 +126,7 @@ TEST_F(HandOver, EditsAreAskedAboutFirst) {
 // file waits; once the dialog has gone it is opened.
 TEST_F(HandOver, HandedFileWaitsForAnOpenDialog) {
   Editor e;
-  e.ready();
-  e.open(a_);
-  holds(e, a_, "12345678");
+  holdingA(e);
   e.chooseOpen();
   secondStart(e, second_, dir_.path(), {b_}, code_);
   e.settle();
@@ -144,15 +144,12 @@ TEST_F(HandOver, HandedFileWaitsForAnOpenDialog) {
 // SetForegroundWindow's, 1).
 TEST_F(HandOver, MissingFileIsToldHereAndNoFileOnlyRaises) {
   Editor e;
-  e.ready();
-  e.open(a_);
-  holds(e, a_, "12345678");
+  holdingA(e);
   secondStart(e, second_, dir_.path(), {"missing.hex"}, code_);
   e.message("Cannot open " + dir_.file("missing.hex") + " !\nThe system cannot find the file specified.");
   e.expect([&] { return e.label(e.statusFile()) == "no file"; }, "the no-file state");
   e.then([&] { EXPECT_EQ(code_, std::optional<int>(0)) << second_->err(); });
-  e.open(a_);
-  holds(e, a_, "12345678");
+  holdingA(e);
   secondStart(e, second_, dir_.path(), {}, code_);
   e.settle();
   e.then([&] { EXPECT_EQ(code_, std::optional<int>(1)) << second_->err(); });

@@ -334,6 +334,14 @@ void runKeys(const std::vector<std::string>& args) {
   EXPECT_EQ(run.wait(), 0) << run.err();
 }
 
+// The steps that open the image at path and change its UA.
+void openAndChangeTheUa(Editor& e, const std::string& path) {
+  e.ready();
+  e.open(path);
+  e.expect([&e] { return e.editing(); }, "the editing state");
+  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+}
+
 // A run of tarn-keys changes the image between Open and Save: Save asks
 // before it writes over that change. Cancel, Return (Cancel is the default)
 // and Escape keep the other program's change and the edits; Save anyway
@@ -344,10 +352,7 @@ TEST(EditorSave, FileChangedSinceOpenIsNotOverwrittenUnasked) {
   writeAll(path, readAll(fixture("t5100-classic.hex")));
   std::string theirs;
   Editor e;
-  e.ready();
-  e.open(path);
-  e.expect([&e] { return e.editing(); }, "the editing state");
-  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  openAndChangeTheUa(e, path);
   e.then([&] {
     runKeys({"set-key", path, "5", newKey7()});
     theirs = readAll(path);
@@ -394,10 +399,7 @@ TEST(EditorSave, FileRewrittenWithTheSameBytesIsSavedUnasked) {
   writeAll(path, readAll(fixture("t5100-classic.hex")));
   runKeys({"set-ua", path, "12345678"});  // the file as a save writes it
   Editor e;
-  e.ready();
-  e.open(path);
-  e.expect([&e] { return e.editing(); }, "the editing state");
-  retype(e, [&e] { return e.ua(); }, "0000BEEF");
+  openAndChangeTheUa(e, path);
   e.then([&] {
     std::string before = readAll(path);
     runKeys({"set-ua", path, "12345678"});  // the UA the fixture has
