@@ -28,7 +28,12 @@ constexpr std::string_view kLetters =
 // The start of every temporary name of target: ".NAME.tarn-", the name cut
 // so that the whole stays one name of a path.
 std::string tempStem(const std::string& target) {
-  return "." + nameOf(target).substr(0, kNameMax - 1 - kTag.size() - kSuffix) + std::string(kTag);
+  // Appended piece by piece: GCC 12 at -O3 takes "." + string for an
+  // overlapping copy (-Wrestrict) where there is none.
+  std::string stem(1, '.');
+  stem += nameOf(target).substr(0, kNameMax - 1 - kTag.size() - kSuffix);
+  stem += kTag;
+  return stem;
 }
 
 // Whether name is a temporary name of target: the stem and six letters.

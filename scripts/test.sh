@@ -6,13 +6,17 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 jobs="$(nproc)"
-"$here/scripts/build.sh" "$here/build"
+# Warnings are errors here (they only show in other builds), also in the
+# Windows build that scripts/windows.sh makes.
+export TARN_WERROR=ON
+"$here/scripts/build.sh" "$here/build" -DTARN_WERROR=ON
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # The install tree, run with the build folder moved away.
 "$here/scripts/check_install.sh" "$here/build"
 # The Windows build from the same images, its tests under wine.
 "$here/scripts/windows.sh" --test "$here/build-windows" "$here/build"
-"$here/scripts/build.sh" "$here/build-sanitize" -DTARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+"$here/scripts/build.sh" "$here/build-sanitize" -DTARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DTARN_WERROR=ON
 ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"

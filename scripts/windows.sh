@@ -39,7 +39,7 @@ for image in forth.exe editor-core.exe tarn5100.exe tarn-keys.exe; do
 done
 
 cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
-  -DTARN_IMAGES="$(cd "$linux" && pwd)" >/dev/null
+  -DTARN_IMAGES="$(cd "$linux" && pwd)" -DTARN_WERROR="${TARN_WERROR:-OFF}" >/dev/null
 ninja -C "$out"
 
 if [ "$test" = 1 ]; then

@@ -242,11 +242,11 @@ TEST(EditorOpenNamed, ReadOnlyFileIsShownAndItsSaveIsRefused) {
 std::string pathOfLength(const TempDir& dir, size_t length) {
   std::string path = dir.path();
   while (length - path.size() > 200) {
-    path += "/" + std::string(150, 'd');
+    path.append(1, '/').append(150, 'd');
     mkdir(path.c_str(), 0755);
   }
-  std::string name = "/" + std::string(length - path.size() - 5, 'f') + ".hex";
-  return path + name;
+  const size_t name = length - path.size() - 5;  // "/", the name and ".hex"
+  return path.append(1, '/').append(name, 'f').append(".hex");
 }
 
 // The dialog's buffer holds a path of 259 characters and its NUL: a longer

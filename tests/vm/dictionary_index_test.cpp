@@ -265,7 +265,7 @@ class Program {
     std::string n = anyName();
     return n == "(FIND)" ? "DUP" : n;
   }
-  std::string vocabulary() { return "V" + std::to_string(1 + pick(vocabularies_)); }
+  std::string vocabulary() { return std::string("V").append(std::to_string(1 + pick(vocabularies_))); }
 
   std::string action() {
     switch (pick(20)) {
@@ -395,7 +395,9 @@ class Program {
       uint32_t count = 0x80 | (c.free && pick(4) == 0 ? pick(64) : static_cast<uint32_t>(n.size()));
       s += std::to_string(count) + " C,";
       for (size_t i = 0; i < n.size(); ++i)
-        s += " " + std::to_string(static_cast<uint8_t>(n[i]) | (i + 1 == n.size() ? 128 : 0)) + " C,";
+        s.append(" ")
+            .append(std::to_string(static_cast<uint8_t>(n[i]) | (i + 1 == n.size() ? 128 : 0)))
+            .append(" C,");
       if (h > 0)
         s += " " + c.name + " " + std::to_string(c.top) + " + ,";
       else
