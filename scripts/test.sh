@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build and its install
-# tree, the Windows build under wine (scripts/windows.sh --test), then a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# tree, the Debian package, the Windows build under wine (scripts/windows.sh
+# --test), then a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -13,6 +13,9 @@ export TARN_WERROR=ON
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 # The install tree, run with the build folder moved away.
 "$here/scripts/check_install.sh" "$here/build"
+# The Debian package (lintian passes it), installed, run and removed.
+"$here/scripts/package.sh" "$here/build-package"
+"$here/scripts/check_package.sh"
 # The Windows build from the same images, its tests under wine.
 "$here/scripts/windows.sh" --test "$here/build-windows" "$here/build"
 "$here/scripts/build.sh" "$here/build-sanitize" -DTARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
