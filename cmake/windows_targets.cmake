@@ -1,37 +1,45 @@
-# What the Windows tree lays down beside tarn.exe (scripts/windows.sh):
+# What the Windows tree lays down (scripts/windows.sh): every .exe is a 64-bit
+# program, each with its manifest, version information and icon, stripped
+# (its debugging information beside it, NAME.exe.debug):
 #
-#   forth.exe editor-core.exe tarn5100.exe tarn-keys.exe
-#                        the images, copied from the Linux build (this tree
-#                        has no tools that run here to make them)
-#   tarn-keys.cmd        runs tarn.exe on tarn-keys.exe with its arguments
-#   Tarn-5100.exe        the editor as one program: tarn for the GUI
-#                        subsystem (no console window opens) carrying
-#                        tarn5100.exe appended (host/appended_image.h)
+#   tarn.exe             the machine, a console program: runs an image
+#   tarnw.exe            the machine without a console window (for windowed
+#                        images: tarn --bundle takes it for them)
+#   Tarn-5100.exe        the editor: tarnw.exe with tarn5100.tarn appended
+#                        (host/appended_image.h)
+#   tarn-keys.exe        the batch tool: tarn.exe with tarn-keys.tarn appended
+#   forth.exe            the console Forth: tarn.exe with forth.tarn appended
+#   forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn
+#                        the images, taken from the Linux build (this tree has
+#                        no tools that run here to make them), named so that
+#                        Windows never runs them itself: tarn.exe runs them
 #   Tarn-5100-setup.exe  the installer (install/windows/tarn5100.nsi), when
 #                        makensis is there
 set(TARN_IMAGES "${CMAKE_SOURCE_DIR}/build" CACHE PATH
-  "The Linux build folder whose images the Windows tree takes")
-set(TARN_IMAGE_NAMES forth.exe editor-core.exe tarn5100.exe tarn-keys.exe)
+  "The Linux build folder whose images (and whose tarn, which bundles) the Windows tree takes")
+set(TARN_IMAGE_NAMES forth editor-core tarn5100 tarn-keys)
 
-foreach(image IN LISTS TARN_IMAGE_NAMES)
-  if(NOT EXISTS ${TARN_IMAGES}/${image})
-    message(WARNING "${TARN_IMAGES}/${image} is not there (build the Linux tree first, "
-                    "scripts/build.sh): only tarn.exe is built")
+foreach(needed IN LISTS TARN_IMAGE_NAMES ITEMS tarn)
+  if(needed STREQUAL "tarn")
+    set(file ${TARN_IMAGES}/tarn)
+  else()
+    set(file ${TARN_IMAGES}/${needed}.exe)
+  endif()
+  if(NOT EXISTS ${file})
+    message(WARNING "${file} is not there (build the Linux tree first, scripts/build.sh): "
+                    "only tarn.exe is built")
     return()
   endif()
 endforeach()
 
 set(TARN_WINDOWS_FILES "")
 foreach(image IN LISTS TARN_IMAGE_NAMES)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${image}
-    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_IMAGES}/${image} ${CMAKE_BINARY_DIR}/${image}
-    DEPENDS ${TARN_IMAGES}/${image}
-    COMMENT "Taking ${image} from the Linux build")
-  list(APPEND TARN_WINDOWS_FILES ${CMAKE_BINARY_DIR}/${image})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${image}.tarn
+    COMMAND ${CMAKE_COMMAND} -E copy ${TARN_IMAGES}/${image}.exe ${CMAKE_BINARY_DIR}/${image}.tarn
+    DEPENDS ${TARN_IMAGES}/${image}.exe
+    COMMENT "Taking ${image}.exe from the Linux build as ${image}.tarn")
+  list(APPEND TARN_WINDOWS_FILES ${CMAKE_BINARY_DIR}/${image}.tarn)
 endforeach()
-
-configure_file(${CMAKE_SOURCE_DIR}/install/windows/tarn-keys.cmd.in
-  ${CMAKE_BINARY_DIR}/tarn-keys.cmd @ONLY NEWLINE_STYLE CRLF)
 
 # The icon, from the desktop one, when ImageMagick is there to convert it.
 find_program(TARN_CONVERT convert)
@@ -45,46 +53,95 @@ if(TARN_CONVERT)
     COMMENT "Making tarn5100.ico")
 endif()
 
-# tarn without a console: its failures also go to a message box.
-add_executable(tarn-gui programs/tarn.cpp host/report_box_windows.cpp)
-set_target_properties(tarn-gui PROPERTIES WIN32_EXECUTABLE TRUE)
-target_link_libraries(tarn-gui PRIVATE tarn_runtime)
-target_compile_definitions(tarn-gui PRIVATE TARN_VERSION="${PROJECT_VERSION}" TARN_NO_CONSOLE)
-if(TARN_ICON)
-  enable_language(RC)
-  set(rc ${CMAKE_BINARY_DIR}/tarn-gui.rc)
-  file(CONFIGURE OUTPUT ${rc} CONTENT "1 ICON \"${TARN_ICON}\"\n")
-  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${TARN_ICON})
-  target_sources(tarn-gui PRIVATE ${rc})
-endif()
+# The version in the four numbers of a file version.
+set(TARN_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    string(APPEND TARN_VERSION4 .0)
+  else()
+    string(APPEND TARN_VERSION4 .${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+string(REPLACE "." "," TARN_VERSION_COMMAS ${TARN_VERSION4})
 
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Tarn-5100.exe
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/append_image.py
-          $<TARGET_FILE:tarn-gui> ${CMAKE_BINARY_DIR}/tarn5100.exe ${CMAKE_BINARY_DIR}/Tarn-5100.exe
-  DEPENDS tarn-gui ${CMAKE_BINARY_DIR}/tarn5100.exe ${CMAKE_SOURCE_DIR}/scripts/append_image.py
-  COMMENT "Appending tarn5100.exe to tarn-gui.exe")
-list(APPEND TARN_WINDOWS_FILES ${CMAKE_BINARY_DIR}/Tarn-5100.exe)
+enable_language(RC)
+find_program(TARN_OBJCOPY x86_64-w64-mingw32-objcopy REQUIRED)
+
+# tarn_windows_resources(TARGET FILE DESCRIPTION): the manifest, the version
+# information and the icon of the program TARGET, whose file is FILE; after
+# the link the program is stripped, its debugging information kept beside it
+# in FILE.debug (and named in the program, for a debugger to find).
+function(tarn_windows_resources target file description)
+  set(NAME ${target})
+  set(FILE ${file})
+  set(DESCRIPTION ${description})
+  set(VERSION4 ${TARN_VERSION4})
+  set(VERSION_COMMAS ${TARN_VERSION_COMMAS})
+  set(MANIFEST ${CMAKE_BINARY_DIR}/resources/${target}.manifest)
+  set(ICON_LINE "")
+  if(TARN_ICON)
+    set(ICON_LINE "1 ICON \"${TARN_ICON}\"")
+  endif()
+  configure_file(${CMAKE_SOURCE_DIR}/install/windows/program.manifest.in ${MANIFEST} @ONLY)
+  set(rc ${CMAKE_BINARY_DIR}/resources/${target}.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/install/windows/program.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${MANIFEST};${TARN_ICON}")
+  target_sources(${target} PRIVATE ${rc})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${file} SUFFIX "")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${TARN_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${TARN_OBJCOPY} --strip-debug --strip-unneeded
+            --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+endfunction()
+
+tarn_windows_resources(tarn tarn.exe "Tarn machine: runs a Tarn image")
+
+# The machine without a console: its failures also go to a message box.
+add_executable(tarnw programs/tarn.cpp host/report_box_windows.cpp)
+set_target_properties(tarnw PROPERTIES WIN32_EXECUTABLE TRUE)
+target_link_libraries(tarnw PRIVATE tarn_runtime)
+target_compile_definitions(tarnw PRIVATE TARN_VERSION="${PROJECT_VERSION}" TARN_NO_CONSOLE)
+tarn_windows_resources(tarnw tarnw.exe "Tarn machine without a console window")
+
+# tarn_windows_program(TARGET FILE DESCRIPTION IMAGE [GUI]): FILE, the
+# machine (with its own resources) that carries IMAGE.tarn appended. The
+# Linux build's tarn appends it (tarn --bundle --machine).
+function(tarn_windows_program target file description image)
+  cmake_parse_arguments(P "GUI" "" "" ${ARGN})
+  set(machine ${target}-machine)
+  add_executable(${machine} programs/tarn.cpp)
+  target_link_libraries(${machine} PRIVATE tarn_runtime)
+  target_compile_definitions(${machine} PRIVATE TARN_VERSION="${PROJECT_VERSION}")
+  if(P_GUI)
+    target_sources(${machine} PRIVATE host/report_box_windows.cpp)
+    set_target_properties(${machine} PROPERTIES WIN32_EXECUTABLE TRUE)
+    target_compile_definitions(${machine} PRIVATE TARN_NO_CONSOLE)
+  endif()
+  tarn_windows_resources(${machine} ${machine}.exe "${description}")
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${TARN_IMAGES}/tarn --bundle --machine $<TARGET_FILE:${machine}>
+            ${CMAKE_BINARY_DIR}/${image}.tarn ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${machine} ${CMAKE_BINARY_DIR}/${image}.tarn ${TARN_IMAGES}/tarn
+    COMMENT "Bundling ${file}")
+  set(TARN_WINDOWS_FILES ${TARN_WINDOWS_FILES} ${CMAKE_BINARY_DIR}/${file} PARENT_SCOPE)
+endfunction()
+tarn_windows_program(Tarn-5100 Tarn-5100.exe "Tarn-5100 key editor" tarn5100 GUI)
+tarn_windows_program(tarn-keys tarn-keys.exe "Tarn-5100 keys from the command line" tarn-keys)
+tarn_windows_program(forth forth.exe "Tarn Forth console" forth)
 
 find_program(TARN_MAKENSIS makensis)
 if(TARN_MAKENSIS)
   set(nsi ${CMAKE_SOURCE_DIR}/install/windows/tarn5100.nsi)
-  set(version4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-  foreach(part PATCH TWEAK)
-    if("${PROJECT_VERSION_${part}}" STREQUAL "")
-      string(APPEND version4 .0)
-    else()
-      string(APPEND version4 .${PROJECT_VERSION_${part}})
-    endif()
-  endforeach()
   set(icon "")
   if(TARN_ICON)
     set(icon -DICON=${TARN_ICON})
   endif()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Tarn-5100-setup.exe
-    COMMAND ${TARN_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${version4}
+    COMMAND ${TARN_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION4=${TARN_VERSION4}
             -DFILES=${CMAKE_BINARY_DIR} -DOUT=${CMAKE_BINARY_DIR}/Tarn-5100-setup.exe ${icon} ${nsi}
-    DEPENDS ${nsi} tarn ${TARN_WINDOWS_FILES} ${CMAKE_BINARY_DIR}/tarn-keys.cmd ${TARN_ICON}
+    DEPENDS ${nsi} tarn tarnw ${TARN_WINDOWS_FILES} ${TARN_ICON}
     COMMENT "Making Tarn-5100-setup.exe"
     VERBATIM)
   list(APPEND TARN_WINDOWS_FILES ${CMAKE_BINARY_DIR}/Tarn-5100-setup.exe)

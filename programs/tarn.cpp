@@ -2,9 +2,11 @@
 //
 //   tarn [--no-console] [IMAGE [ARGS...]]
 //   tarn [--no-console] FILE
+//   tarn --bundle [--machine PROGRAM] IMAGE OUT
 //   tarn --help | --version
 //
-// With no image, runs tarn5100.exe from the folder that holds tarn itself,
+// With no image, runs tarn5100.exe (tarn5100.tarn on Windows) from the
+// folder that holds tarn itself,
 // or, installed, from PREFIX/share/tarn; a FILE that is no image (no MZ
 // signature, and no name ending in .exe) is handed to that editor.
 // --no-console: the process gets no console input buffer ("CON" cannot be
@@ -32,31 +34,44 @@
 
 namespace {
 
+// The images' names end so on each system: on Windows in a name the system
+// never runs itself (an image is no Windows program).
+#ifdef _WIN32
+#define TARN_IMAGE(name) name ".tarn"
+#else
+#define TARN_IMAGE(name) name ".exe"
+#endif
+
 // What `tarn --help` prints: the images, the options and the exit codes.
 constexpr char kHelp[] =
     "usage: tarn [--no-console] [IMAGE [ARGS...]]\n"
     "       tarn [--no-console] [FILE]\n"
+    "       tarn --bundle [--machine PROGRAM] IMAGE OUT\n"
     "       tarn --help | --version\n"
     "\n"
     "Runs a Tarn image: a 32-bit Forth system saved as a PE32 file. The\n"
     "arguments after IMAGE are the image's command line. A FILE that is no\n"
     "image (a device image, FILE.hex) starts the Tarn-5100 key editor with\n"
-    "it open, as tarn tarn5100.exe FILE does.\n"
+    "it open, as tarn " TARN_IMAGE("tarn5100") " FILE does.\n"
     "\n"
 #ifdef _WIN32
     "Images (beside tarn.exe):\n"
+    "  forth.tarn        the Forth system alone, interactive (forth.exe)\n"
+    "  tarn5100.tarn     the Tarn-5100 device image editor, a window\n"
+    "                    (Tarn-5100.exe)\n"
+    "  editor-core.tarn  the editor's core without a window, interactive:\n"
+    "                    scripts that read, change and write device images\n"
+    "  tarn-keys.tarn    the batch tool for the UA and keys of device images\n"
+    "                    (tarn-keys.exe, tarn-keys --help)\n"
+    "With no IMAGE, tarn runs tarn5100.tarn from the folder that holds tarn.\n"
 #else
     "Images (beside tarn in a build folder, in PREFIX/share/tarn installed):\n"
-#endif
     "  forth.exe        the Forth system alone, interactive\n"
     "  tarn5100.exe     the Tarn-5100 device image editor, a window\n"
     "  editor-core.exe  the editor's core without a window, interactive: scripts\n"
     "                   that read, change and write device images\n"
     "  tarn-keys.exe    the batch tool for the UA and keys of device images,\n"
     "                   run as tarn-keys (tarn-keys --help)\n"
-#ifdef _WIN32
-    "With no IMAGE, tarn runs tarn5100.exe from the folder that holds tarn.\n"
-#else
     "With no IMAGE, tarn runs tarn5100.exe from the folder that holds tarn, or\n"
     "from PREFIX/share/tarn when installed.\n"
 #endif
@@ -66,6 +81,15 @@ constexpr char kHelp[] =
     "                no terminal: the image reads standard input only and leaves\n"
     "                the terminal's mode alone\n"
     "  --            the next argument is IMAGE, even one that begins with --\n"
+    "  --bundle      make OUT a program of its own: a copy of this machine with\n"
+#ifdef _WIN32
+    "                IMAGE appended (tarnw.exe, the machine without a console\n"
+    "                window, for a windowed image), which runs IMAGE and hands\n"
+    "                it every argument; --machine names another machine\n"
+#else
+    "                IMAGE appended, which runs IMAGE and hands it every\n"
+    "                argument; --machine names another machine to copy\n"
+#endif
     "  --help        this text\n"
     "  --version     the version, as: tarn " TARN_VERSION "\n"
     "\n"
@@ -74,7 +98,8 @@ constexpr char kHelp[] =
     // gives a console program it ends (kernel32/exit_signals_windows.cpp).
     "Exit codes:\n"
     "  N           the image ended itself with that code (BYE N, ExitProcess)\n"
-    "  2           IMAGE is no Tarn image or cannot be read; an unknown option\n"
+    "  2           IMAGE is no Tarn image or cannot be read; an unknown option;\n"
+    "              a bundle that cannot be made\n"
     "  0xC0000005  a fatal machine fault\n"
     "  0xC000013A  ended by Ctrl+C or Ctrl+Break, by closing the console, or at\n"
     "              log-off or shut-down (STATUS_CONTROL_C_EXIT; cmd shows\n"
@@ -82,7 +107,8 @@ constexpr char kHelp[] =
 #else
     "Exit codes (the shell sees the low byte of each):\n"
     "  N      the image ended itself with that code (BYE N, ExitProcess)\n"
-    "  2      IMAGE is no Tarn image or cannot be read; an unknown option\n"
+    "  2      IMAGE is no Tarn image or cannot be read; an unknown option; a\n"
+    "         bundle that cannot be made\n"
     "  5      a fatal machine fault (0xC0000005)\n"
     "  1      the window libraries cannot start (no display, no Qt)\n"
     "  128+S  ended by signal S (SIGTERM, SIGINT, SIGHUP), after what standard\n"
@@ -99,13 +125,14 @@ void fail(const std::string& line) {
 }
 
 // Whether path names an image to run: a file that starts as one ("MZ"), or
-// a name ending in .exe, whose failure to load is told as an image's.
-// Anything else is a file for the editor.
+// a name ending in .exe or .tarn, whose failure to load is told as an
+// image's. Anything else is a file for the editor.
 bool isImage(const std::string& path) {
-  if (path.size() >= 4) {
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (tail == ".exe") return true;
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* tail : {".exe", ".tarn"}) {
+    size_t n = std::strlen(tail);
+    if (name.size() > n && name.compare(name.size() - n, n, tail) == 0) return true;
   }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -115,8 +142,47 @@ bool isImage(const std::string& path) {
   return image;
 }
 
+// --bundle [--machine PROGRAM] IMAGE OUT, from argument i on: the exit code.
+// The machine copied is this program, or on Windows for a windowed image
+// tarnw.exe beside it.
+int bundleCommand(int argc, char** argv, int i) {
+  std::optional<std::string> machine;
+  if (i < argc && std::strcmp(argv[i], "--machine") == 0) {
+    if (i + 1 >= argc) {
+      fail("--machine needs the program to copy");
+      return 2;
+    }
+    machine = argv[i + 1];
+    i += 2;
+  }
+  if (argc - i != 2) {
+    fail("usage: tarn --bundle [--machine PROGRAM] IMAGE OUT");
+    return 2;
+  }
+  const std::string image = argv[i], out = argv[i + 1];
+  if (!machine) {
+#ifdef _WIN32
+    if (tarn::appended::subsystemOf(image) == std::optional<uint16_t>(2))
+      machine = tarn::companionPath("tarnw.exe", tarn::Companion::image);
+#endif
+    if (!machine) machine = tarn::programPath();
+    if (!machine) {
+      fail("the machine's own file cannot be found: give it with --machine");
+      return 2;
+    }
+  }
+  try {
+    tarn::appended::bundle(*machine, image, out);
+  } catch (const tarn::appended::BundleError& e) {
+    fail(e.what());
+    return 2;
+  }
+  return 0;
+}
+
 // tarn's own options, then IMAGE and its arguments; returns the exit code
-// when the command ends here (--help, --version, an unknown option).
+// when the command ends here (--help, --version, --bundle, an unknown
+// option).
 std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& options) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
@@ -131,12 +197,14 @@ std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& 
     } else if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("tarn %s\n", TARN_VERSION);
       return 0;
+    } else if (std::strcmp(argv[i], "--bundle") == 0) {
+      return bundleCommand(argc, argv, i + 1);
     } else {
       fail(std::string("unknown option ") + argv[i]);
       return 2;
     }
   }
-  const std::string editor = tarn::companionPath("tarn5100.exe", tarn::Companion::image);
+  const std::string editor = tarn::companionPath(TARN_IMAGE("tarn5100"), tarn::Companion::image);
   options.imagePath = i < argc && isImage(argv[i]) ? argv[i++] : editor;
   for (; i < argc; ++i) options.arguments.push_back(argv[i]);
   return std::nullopt;

@@ -3,10 +3,13 @@
 # from the images of the Linux build in build/ (or LINUX_BUILD), which it
 # builds first when one of them is missing (cmake/windows_targets.cmake):
 #
-#   tarn.exe             the machine, a console program, statically linked
-#   Tarn-5100.exe        the editor as one program (no console window)
+#   Tarn-5100.exe tarn-keys.exe forth.exe
+#                        the editor, the batch tool and the console Forth,
+#                        each a machine with its image appended
+#   tarn.exe tarnw.exe   the machine, with and without a console window,
+#                        statically linked
+#   forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn   the images
 #   Tarn-5100-setup.exe  the installer
-#   forth.exe editor-core.exe tarn5100.exe tarn-keys.exe, tarn-keys.cmd
 #
 #   scripts/windows.sh [--test] [WINDOWS_BUILD [LINUX_BUILD]]
 #

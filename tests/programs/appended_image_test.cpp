@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// forth.exe appended to a copy of build/tarn by scripts/append_image.py.
+// forth.exe appended to a copy of build/tarn by tarn --bundle.
 std::string bundle() { return buildDir() + "/forth-appended"; }
 
 std::string little64(uint64_t v) {
@@ -188,17 +188,42 @@ TEST(AppendedImage, SaveWritesAPlainImage) {
   EXPECT_NE(started.out().find("\nsaved and started\r\n"), std::string::npos) << started.out();
 }
 
-// The appending script refuses a program that already carries an image
-// (the trailer read is the last one: a second would hide the first).
-TEST(AppendedImage, ScriptRefusesAProgramThatCarriesAnImage) {
+// tarn --bundle makes a program that can be run; it refuses a machine that
+// carries an image already (the trailer read is the last one: a second
+// would hide the first), an image that is none, and files that are not
+// there, and then leaves no file behind.
+TEST(AppendedImage, BundleMakesAProgramOrRefusesAndLeavesNothing) {
   TempDir dir;
-  std::string out = dir.file("twice");
-  Process p(Program{TARN_PYTHON},
-            {sourceDir() + "/scripts/append_image.py", bundle(), forthExe(), out}, {});
-  EXPECT_EQ(p.wait(), 1);
-  EXPECT_EQ(p.err(), "append_image.py: " + bundle() + " already carries an image\n");
-  EXPECT_FALSE(fs::exists(out));
-  EXPECT_FALSE(fs::exists(out + ".part"));
+  std::string made = dir.file("mine");
+  Process ok({"--bundle", forthExe(), made}, {});
+  ASSERT_EQ(ok.wait(), 0) << ok.err();
+  EXPECT_EQ(ok.out(), "");
+  EXPECT_EQ(modeOf(made) & 0100, 0100u);
+  Process run(Program{made}, {}, {}, "6 7 * . 0 BYE\n");
+  EXPECT_EQ(run.wait(), 0);
+  EXPECT_NE(run.out().find("42 "), std::string::npos) << run.out();
+
+  writeAll(dir.file("text"), "no image");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string out = dir.file("out");
+  for (const Case& c :
+       {Case{{"--machine", bundle(), forthExe(), out}, bundle() + ": carries an image already"},
+        Case{{forthExe() + ".missing", out}, forthExe() + ".missing: cannot be read"},
+        Case{{dir.file("text"), out}, dir.file("text") + ": no image (no MZ signature)"},
+        Case{{"--machine", dir.file("none"), forthExe(), out}, dir.file("none") + ": cannot be read"},
+        Case{{forthExe()}, "usage: tarn --bundle [--machine PROGRAM] IMAGE OUT"}}) {
+    std::vector<std::string> args{"--bundle"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Process p(args, {});
+    EXPECT_EQ(p.wait(), 2) << c.err;
+    EXPECT_EQ(p.err(), "tarn: " + c.err + "\n");
+    EXPECT_FALSE(fs::exists(out)) << c.err;
+  }
+  std::vector<std::string> names = dir.names();
+  EXPECT_EQ(names, (std::vector<std::string>{"mine", "text"}));
 }
 
 }  // namespace

@@ -3,20 +3,26 @@
 # and checks what it laid down and what runs from it, then uninstalls it:
 #
 #   default      /S alone installs into Program Files (64-bit) and registers
-#                the uninstaller; /S _?=DIR with the registered command
-#                removes it all again
-#   files        /S /D=DIR (a folder with a space) holds every file, each the
-#                same as the build's, and the Start-menu entry is there
-#   console      the installed tarn.exe on forth.exe: output as on Linux
-#   help         its --help tells how a Windows console program ends
-#   tarn-keys    the installed tarn-keys.cmd: output and exit code as the
-#                Linux build's tarn-keys
-#   carried      forth.exe appended to the installed tarn.exe: the image
-#                gets every argument (tarn's options too) and SAVE writes the
-#                image a plain run writes, as on Linux
+#                the uninstaller (Publisher, EstimatedSize, no PATH entry);
+#                /S _?=DIR with the registered command removes it all again
+#   files        /S /PATH /D=DIR (a folder with a space) holds every file,
+#                each the same as the build's, every .exe a 64-bit program,
+#                the Start-menu entry, the folder on PATH, "Open with" for
+#                .hex .ihx .ihex with no default program taken
+#   console      the installed forth.exe typed in its folder: output as the
+#                Linux build's tarn forth.exe
+#   help         tarn.exe --help tells how a Windows console program ends
+#   tarn-keys    tarn-keys typed in the install folder (the program, not an
+#                image), and from elsewhere through PATH: output and exit
+#                code as the Linux build's tarn-keys
+#   carried      tarn.exe --bundle forth.tarn: the program gets every
+#                argument (tarn's options too) and SAVE writes the image a
+#                plain run writes, as on Linux
 #   damaged      a damaged trailer: exit code 2 and one line "tarn: ..."
-#   uninstall    removes the files, the entry and the registration, keeps
-#                a file of the user's
+#   reinstall    an install into another folder replaces the first: its
+#                files go, one entry is left
+#   uninstall    removes the files, the entry, the registration, the PATH
+#                entry and the file types, keeps a file of the user's
 #
 # A program that wine cannot run as 64-bit exits 0 and prints nothing, so
 # output is always compared, and the Linux output must not be empty.
@@ -35,7 +41,22 @@ wine_begin
 drive="$WINEPREFIX/drive_c"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarn-5100'
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarn-5100.lnk"
-files=(Tarn-5100.exe tarn.exe tarn-keys.cmd forth.exe editor-core.exe tarn5100.exe tarn-keys.exe)
+files=(Tarn-5100.exe tarn-keys.exe forth.exe tarn.exe tarnw.exe
+  forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn)
+environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+
+# The machine's PATH, as reg prints it.
+machinePath() {
+  wine reg query "$environment" /v Path 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Path *REG_[A-Z_]* *//p'
+}
+
+# The default value (or the value NAME) of a key under HKLM\Software\Classes;
+# empty when there is none.
+classes() {
+  wine reg query "HKLM\\Software\\Classes\\$1" ${2:+/v "$2"} ${2:-/ve} 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *${2:-(Default)} *REG_[A-Z_]* *//p" | grep -v -x '(value not set)' || true
+}
 
 # batch LINE: runs LINE as cmd runs a line of a batch file. The installer
 # and the uninstaller read /D= and _?= from their command line as typed,
@@ -50,6 +71,15 @@ batch() {
 registered() {
   wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
+
+# The machine a PE file is made for, from its header (the offset of the PE
+# header at 0x3C, the machine two bytes after its signature): 8664 for a
+# 64-bit program, 014c for a 32-bit one.
+peMachine() {
+  local at
+  at=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((at + 4)) -N2 "$1" | tr -d ' '
 }
 
 # The first file of the install missing from, or differing in, FOLDER.
@@ -74,6 +104,10 @@ elif [ "$uninstall" != '"C:\Program Files\Tarn-5100\Uninstall.exe"' ]; then
   why="UninstallString is <$uninstall>"
 elif [ "$(registered DisplayVersion)" = "" ] || [ "$(registered InstallLocation)" != 'C:\Program Files\Tarn-5100' ]; then
   why="the registration lacks DisplayVersion or InstallLocation"
+elif [ "$(registered Publisher)" != "The Tarn developers" ] || [ -z "$(registered EstimatedSize)" ]; then
+  why="the registration lacks Publisher or EstimatedSize"
+elif [[ "$(machinePath)" == *Tarn-5100* ]]; then
+  why="PATH got the folder though /PATH was not given"
 else
   batch '"C:\Program Files\Tarn-5100\Uninstall.exe" /S _?=C:\Program Files\Tarn-5100'
   left="$(ls -A "$programs")"
@@ -87,18 +121,35 @@ report default "$why"
 
 # ---- files: a folder of the user's choice
 
-batch "\"$(winepath -w "$win/Tarn-5100-setup.exe")\" /S /D=C:\\Tarn test"
+batch "\"$(winepath -w "$win/Tarn-5100-setup.exe")\" /S /PATH /D=C:\\Tarn test"
 dir="$drive/Tarn test"
 why=""
+pe32=""
+for f in "${files[@]}"; do
+  if [[ $f == *.exe ]] && [ "$(peMachine "$dir/$f")" != 8664 ]; then pe32="$f"; fi
+done
 if [ -n "$(different "$dir")" ]; then
   why="$(different "$dir") is not in C:\\Tarn test as built"
+elif [ -n "$pe32" ]; then
+  why="$pe32 is no 64-bit program"
 elif [ ! -s "$dir/Uninstall.exe" ]; then
   why="no Uninstall.exe"
 elif [ ! -s "$menu" ]; then
   why="no Start-menu entry"
 elif [ "$(registered InstallLocation)" != 'C:\Tarn test' ]; then
   why="InstallLocation is <$(registered InstallLocation)>"
+elif [[ ";$(machinePath);" != *";C:\Tarn test;"* ]]; then
+  why="the folder is not on PATH: <$(machinePath)>"
+elif [ "$(classes 'Tarn5100.HexFile\shell\open\command')" != '"C:\Tarn test\Tarn-5100.exe" "%1"' ]; then
+  why="no command to open a HEX file: <$(classes 'Tarn5100.HexFile\shell\open\command')>"
 fi
+for ext in .hex .ihx .ihex; do
+  if [ -z "$why" ] && ! wine reg query "HKLM\\Software\\Classes\\$ext\\OpenWithProgids" /v Tarn5100.HexFile >/dev/null 2>&1; then
+    why="$ext does not offer Tarn-5100"
+  elif [ -z "$why" ] && [ -n "$(classes "$ext")" ]; then
+    why="$ext got a default program: <$(classes "$ext")>"
+  fi
+done
 report files "$why"
 
 # compare NAME CODE LINUX_OUT WINDOWS_OUT LINUX_CODE WINDOWS_CODE
@@ -114,13 +165,13 @@ compare() {
   report "$1" "$why"
 }
 
-# ---- console: the installed machine and image
+# ---- console: the installed forth.exe, typed in its folder
 
 in="$root/tests/wine/cases/arithmetic.fs"
 set +e
 "$linux/tarn" --no-console "$linux/forth.exe" <"$in" >"$work/console.linux"
 linuxCode=$?
-wine 'C:\Tarn test\tarn.exe' --no-console 'C:\Tarn test\forth.exe' <"$in" >"$work/console.windows"
+(cd "$dir" && wine cmd /c forth <"$in" >"$work/console.windows")
 windowsCode=$?
 set -e
 compare console 0 "$work/console.linux" "$work/console.windows" $linuxCode $windowsCode
@@ -151,17 +202,28 @@ for entry in "${keysCases[@]}"; do
   "$linux/tarn-keys" $args </dev/null >"$work/keys.linux"
   linuxCode=$?
   # shellcheck disable=SC2086
-  (cd "$dir" && wine cmd /c tarn-keys.cmd $args </dev/null >"$work/keys.windows")
+  (cd "$dir" && wine cmd /c tarn-keys $args </dev/null >"$work/keys.windows")
   windowsCode=$?
   set -e
   compare "tarn-keys${args:+ $args}" "$code" "$work/keys.linux" "$work/keys.windows" \
     $linuxCode $windowsCode
 done
 
-# ---- carried: forth.exe appended to the installed tarn.exe
+# ---- tarn-keys through PATH, typed in another folder
+
+set +e
+"$linux/tarn-keys" --help </dev/null >"$work/keys.linux"
+linuxCode=$?
+(cd "$work" && wine cmd /c tarn-keys --help </dev/null >"$work/keys.windows")
+windowsCode=$?
+set -e
+compare "tarn-keys on PATH" 0 "$work/keys.linux" "$work/keys.windows" $linuxCode $windowsCode
+
+# ---- carried: forth.tarn bundled by the installed tarn.exe
 
 mkdir -p "$work/carried/linux" "$work/carried/windows"
-python3 "$root/scripts/append_image.py" "$dir/tarn.exe" "$dir/forth.exe" "$work/carried/forth-appended.exe"
+wine "$dir/tarn.exe" --bundle "$(winepath -w "$dir/forth.tarn")" \
+  "$(winepath -w "$work/carried/forth-appended.exe")"
 cat >"$work/carried.fs" <<'EOF'
 : SHOW  91 EMIT COUNT TYPE 93 EMIT CR ;
 CMD-LINE SHOW ARG SHOW ARG SHOW ARG SHOW
@@ -213,11 +275,33 @@ elif ! [[ "$err" =~ ^tarn:\ .*damaged\.exe:\ the\ trailer\ of\ the\ image\ appen
 fi
 report damaged "$why"
 
-# ---- uninstall: waits (_?=), leaves only itself and the user's file
+# ---- reinstall: into another folder, with the folder on PATH again; the
+# first copy goes, with its PATH entry
 
-echo "mine" >"$dir/notes.txt"
-batch '"C:\Tarn test\Uninstall.exe" /S _?=C:\Tarn test'
-left="$(ls -A "$dir" | tr '\n' ' ')"
+batch "\"$(winepath -w "$win/Tarn-5100-setup.exe")\" /S /PATH /D=C:\\Tarn second"
+second="$drive/Tarn second"
+why=""
+if [ -n "$(different "$second")" ]; then
+  why="$(different "$second") is not in C:\\Tarn second as built"
+elif [ -e "$dir" ]; then
+  why="the first copy is left: $(ls -A "$dir" | tr '\n' ' ')"
+elif [ "$(registered InstallLocation)" != 'C:\Tarn second' ]; then
+  why="InstallLocation is <$(registered InstallLocation)>"
+elif [[ ";$(machinePath);" == *";C:\Tarn test;"* ]]; then
+  why="the first copy's folder is still on PATH"
+elif [[ ";$(machinePath);" != *";C:\Tarn second;"* ]]; then
+  why="the second copy's folder is not on PATH"
+fi
+report reinstall "$why"
+
+# ---- uninstall: waits (_?=), leaves only itself and the user's file, and
+# takes the PATH entry and the file types with it
+
+echo "mine" >"$second/notes.txt"
+pathBefore="$(machinePath)"
+added=';C:\Tarn second'  # what the install added at the end
+batch '"C:\Tarn second\Uninstall.exe" /S _?=C:\Tarn second'
+left="$(ls -A "$second" | tr '\n' ' ')"
 why=""
 if [ "$left" != "Uninstall.exe notes.txt " ]; then
   why="the folder holds: $left"
@@ -225,6 +309,14 @@ elif [ -e "$menu" ]; then
   why="the Start-menu entry is still there"
 elif [ -n "$(registered UninstallString)" ]; then
   why="the registration is still there"
+elif [[ "$(machinePath)" == *Tarn* ]]; then
+  why="PATH keeps the folder: <$(machinePath)>"
+elif [ "$(machinePath)" != "${pathBefore%"$added"}" ]; then
+  why="PATH changed otherwise: <$pathBefore> to <$(machinePath)>"
+elif [ -n "$(classes 'Tarn5100.HexFile\shell\open\command')" ]; then
+  why="the program id is still there"
+elif wine reg query 'HKLM\Software\Classes\.hex\OpenWithProgids' /v Tarn5100.HexFile >/dev/null 2>&1; then
+  why=".hex still offers Tarn-5100"
 fi
 report uninstall "$why"
 

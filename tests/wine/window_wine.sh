@@ -42,7 +42,7 @@ bridge_case() {
   QT_QPA_PLATFORM=offscreen "$linux/tarn" --no-console "$linux/editor-core.exe" \
     <"$dir/in.fs" >"$dir/linux.out" 2>"$dir/linux.err"
   linuxCode=$?
-  wine "$win/tarn.exe" --no-console "$win/editor-core.exe" \
+  wine "$win/tarn.exe" --no-console "$win/editor-core.tarn" \
     <"$dir/in.fs" >"$dir/windows.out" 2>"$dir/windows.err"
   windowsCode=$?
   set -e
@@ -70,7 +70,7 @@ fi
 if [ -f "$win/Tarn-5100.exe" ]; then
   editor=("$win/Tarn-5100.exe")
 else
-  editor=("$win/tarn.exe" "$win/tarn5100.exe")
+  editor=("$win/tarn.exe" "$win/tarn5100.tarn")
 fi
 
 # xdo ARGS...: xdotool, without its complaints about a display with no
