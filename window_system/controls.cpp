@@ -224,11 +224,14 @@ uint32_t WindowSystem::controlProcedure(uint32_t hwnd, uint32_t message, uint32_
       return 0;
     case WM_CHAR:
       if (edit) {
-        withQt(
-            [&] {
-              if (QWidget* target = widget(hwnd)) deliverChar(target, static_cast<uint8_t>(wParam));
-            },
-            true);
+        // A character of more than one byte comes one WM_CHAR a byte.
+        if (std::optional<QString> c = typed_.add(static_cast<uint8_t>(wParam))) {
+          withQt(
+              [&] {
+                if (QWidget* target = widget(hwnd)) deliverChar(target, *c);
+              },
+              true);
+        }
       }
       return 0;
     case WM_MOUSEMOVE:

@@ -123,11 +123,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
     m.wParam = v;
     m.lParam = keyLParam(scan, extendedKey(v, keypad), alt, release || k.isAutoRepeat(), release);
     m.modifiers = withOwnKey(modifierBits(k.modifiers()), v, release);
-    if (!release) {
-      for (QChar c : k.text()) {
-        if (uint8_t b = ansiChar(c)) m.chars.push_back(static_cast<char>(b));
-      }
-    }
+    if (!release) m.chars = toAnsi(k.text());
     sink_(std::move(m));
     return true;
   }
@@ -169,10 +165,10 @@ void deliverKey(QWidget* widget, const Message& m, const KeyState& keys) {
   QApplication::sendEvent(widget, &e);
 }
 
-void deliverChar(QWidget* widget, uint8_t ch) {
-  if (ch < 0x20 || ch == 0x7F) return;  // control characters: edits act on the key itself
-  QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-              fromAnsi(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+void deliverChar(QWidget* widget, const QString& text) {
+  // Control characters: edits act on the key itself.
+  if (text.size() == 1 && (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F)) return;
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
   QApplication::sendEvent(widget, &e);
 }
 

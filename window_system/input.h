@@ -54,7 +54,7 @@ class InputFilter : public QObject {
 // Message delivery to a control's widget: a key, a character, a mouse
 // message (lParam in the widget's own coordinates), a context menu request.
 void deliverKey(QWidget* widget, const Message& m, const KeyState& keys);
-void deliverChar(QWidget* widget, uint8_t ch);
+void deliverChar(QWidget* widget, const QString& text);
 void deliverMouse(QWidget* widget, const Message& m, const KeyState& keys);
 void deliverContextMenu(QWidget* widget, const Message& m);
 

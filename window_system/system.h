@@ -32,6 +32,7 @@
 #include "window_system/keys.h"
 #include "window_system/menu.h"
 #include "window_system/queue.h"
+#include "window_system/text.h"
 #include "kernel32/kernel32.h"
 #include "win32/library.h"
 
@@ -268,6 +269,8 @@ class WindowSystem : public HostState {
   std::vector<ModalDialog> modals_;
   // The key message last taken, and the characters it typed.
   Message lastKey_;
+  // The bytes of a typed character that edits have had so far.
+  Utf8Assembler typed_;
   uint32_t dialogError_ = 0;
   std::function<void()> idleHook_;
 };

@@ -1,6 +1,6 @@
 // Keys: Qt keys and virtual keys both ways, the key-message lParam, the
-// characters of a US keyboard, GetKeyState; and the texts between code
-// page 1252 and Qt.
+// characters of a US keyboard, GetKeyState; and the texts between UTF-8
+// and Qt.
 #include "window_system/keys.h"
 
 #include <gtest/gtest.h>
@@ -104,14 +104,32 @@ TEST(WindowKeysMore, KeyStateHoldsDownAndToggle) {
   EXPECT_EQ(k.get(vk::CAPITAL), 0u);
 }
 
-TEST(WindowTexts, CodePage1252BothWays) {
-  std::string bytes = "A\x80\xE9\x9F";
+TEST(WindowTexts, Utf8BothWays) {
+  const std::string bytes = "A\xE2\x82\xAC \xE6\xB5\x8B\xE8\xAF\x95 Pr\xC3\xBC" "fung \xF0\x9F\x94\x91";
   QString text = fromAnsi(bytes);
-  EXPECT_EQ(text, QString::fromUtf8("A\u20AC\u00E9\u0178"));
+  EXPECT_EQ(text, QString::fromUtf8("A\u20AC \u6D4B\u8BD5 Pr\u00FCfung \U0001F511"));
   EXPECT_EQ(toAnsi(text), bytes);
-  EXPECT_EQ(toAnsi(QString::fromUtf8("\u4E2D x")), "? x");  // not in the code page
-  EXPECT_EQ(fromAnsi("\x81").at(0).unicode(), 0x81);        // unassigned: kept
-  EXPECT_EQ(ansiChar(QChar(0x2122)), 0x99);
+  EXPECT_EQ(fromAnsi("\x81").at(0), QChar(QChar::ReplacementCharacter));  // no UTF-8
+}
+
+// The bytes of typed characters, one WM_CHAR each, make the characters again.
+TEST(WindowTexts, TypedBytesMakeCharacters) {
+  Utf8Assembler a;
+  auto feed = [&a](const std::string& bytes) {
+    QString out;
+    for (char b : bytes) {
+      if (std::optional<QString> c = a.add(static_cast<uint8_t>(b))) out += *c;
+    }
+    return out;
+  };
+  EXPECT_EQ(feed("x"), "x");
+  EXPECT_EQ(feed("\xC3"), "");  // more to come
+  EXPECT_EQ(feed("\xBC"), QString::fromUtf8("\u00FC"));
+  EXPECT_EQ(feed("\xE6\xB5\x8B\xF0\x9F\x94\x91"), QString::fromUtf8("\u6D4B\U0001F511"));
+  // A sequence that breaks off is one replacement character; the next
+  // character is whole.
+  EXPECT_EQ(feed("\xE6\xB5z"), QString::fromUtf8("\uFFFDz"));
+  EXPECT_EQ(feed("\xFF"), QString(QChar(QChar::ReplacementCharacter)));
 }
 
 }  // namespace

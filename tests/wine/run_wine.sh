@@ -242,6 +242,43 @@ if [ -z "$why" ] && [ "$got" != "$want" ]; then
 fi
 report parallel "$why"
 
+# Any character in a path, on a machine whose code page is 1252: a folder
+# named 测试 and an image named Prüfung-ä.hex. tarn-keys.exe changes the
+# image and shows it; the Forth system, its image in that folder and named
+# so on the command line, loads and SAVEs an image there (SAVE reads the
+# running image's file by that name). The folders end as the Linux build
+# leaves them, names and bytes. (A name typed at the console is 7-bit text:
+# KEY keeps the low seven bits of every byte.)
+for platform in linux windows; do
+  mkdir -p "$work/unicode/$platform/测试"
+  cp "$fixtures/t5100-classic.hex" "$work/unicode/$platform/测试/Prüfung-ä.hex"
+done
+cp "$linux/forth.exe" "$work/unicode/forth.exe"
+(cd "$work/unicode/linux" &&
+  "$linux/tarn-keys" set-ua "测试/Prüfung-ä.hex" 0A0B0C0D >keys.out 2>&1
+  "$linux/tarn-keys" show "$PWD/测试/Prüfung-ä.hex" >show.out 2>&1
+  cp ../forth.exe 测试/image &&
+  cd 测试 && printf 'SAVE saved.exe\n0 BYE\n' |
+    "$linux/tarn" --no-console "$PWD/image" >../save.out 2>&1 && rm image) || true
+(cd "$work/unicode/windows" &&
+  wine "$win/tarn-keys.exe" set-ua '测试\Prüfung-ä.hex' 0A0B0C0D >keys.out 2>&1
+  wine "$win/tarn-keys.exe" show "$(winepath -w "$PWD/测试/Prüfung-ä.hex")" 2>&1 | tr -d '\r' >show.out
+  cp ../forth.exe 测试/image &&
+  cd 测试 && printf 'SAVE saved.exe\n0 BYE\n' |
+    wine "$win/tarn.exe" --no-console "$(winepath -w "$PWD/image")" 2>&1 | tr -d '\r' >../save.out &&
+  rm image) || true
+why=""
+if [ "$(head -n 1 "$work/unicode/linux/show.out")" != "UA 0A0B0C0D" ]; then
+  why="the Linux build did not change the image: $(cat "$work/unicode/linux/keys.out")"
+elif ! cmp -s "$work/unicode/linux/show.out" "$work/unicode/windows/show.out"; then
+  why="show differs: $(head -c 200 "$work/unicode/windows/show.out" | tr '\n' ' ')"
+elif [ ! -s "$work/unicode/linux/测试/saved.exe" ]; then
+  why="the Linux build saved nothing: $(tail -c 200 "$work/unicode/linux/save.out" | tr '\n' ' ')"
+elif ! diff -r "$work/unicode/linux/测试" "$work/unicode/windows/测试" >/dev/null; then
+  why="the folders differ: $(changed "$work/unicode/linux/测试" "$work/unicode/windows/测试")"
+fi
+report unicode "$why"
+
 # Leftovers of saves whose process died (.NAME.tarn-N, hidden) are deleted by
 # the next save of the same image; another image's, and other names, stay.
 dir="$work/leftovers"

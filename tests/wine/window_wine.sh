@@ -225,6 +225,44 @@ else
 fi
 ended editor_handover "$first" "$why"
 
+# Any character in a path (the prefix's code page is 1252): the editor
+# opens 测试\Prüfung-ä.hex named on its command line and saves it with
+# Ctrl+S; File > Open starts in that folder and opens another image there,
+# which Ctrl+S saves too; both byte for byte as tarn-keys writes them on
+# Linux.
+dir="$work/editor_unicode"
+mkdir -p "$dir/测试"
+cp "$fixtures/t5100-1840.hex" "$dir/测试/Prüfung-ä.hex"
+cp "$fixtures/t5100-classic.hex" "$dir/测试/second.hex"
+cp "$fixtures/t5100-1840.hex" "$dir/first.expected"
+cp "$fixtures/t5100-classic.hex" "$dir/second.expected"
+"$linux/tarn-keys" set-ua "$dir/first.expected" 12345678 >/dev/null
+"$linux/tarn-keys" set-ua "$dir/second.expected" 12345678 >/dev/null
+start_editor "$dir" '测试\Prüfung-ä.hex'
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  xdo key --window "$id" ctrl+s
+  sleep 1
+  if ! cmp -s "$dir/测试/Prüfung-ä.hex" "$dir/first.expected"; then
+    why="Ctrl+S did not save the image named on the command line"
+  else
+    menu "$id" o
+    xdo type --delay 40 second.hex
+    sleep 0.3
+    xdo key alt+o
+    sleep 1.5
+    xdo key --window "$id" ctrl+s
+    sleep 1
+    if ! cmp -s "$dir/测试/second.hex" "$dir/second.expected"; then
+      why="the image chosen in the Open dialog was not opened and saved"
+    fi
+  fi
+  menu "$id" e
+fi
+ended editor_unicode "$pid" "$why"
+
 # An edit not saved: Exit asks, Discard ends without writing.
 dir="$work/editor_discard"
 mkdir -p "$dir"
