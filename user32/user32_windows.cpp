@@ -2,6 +2,7 @@
 // through the bridge (window_system/bridge.h), with the same exports as the
 // window system that Qt carries elsewhere.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -121,10 +122,22 @@ uint32_t createWindowExA(LibraryHost& host, const Args& a) {
   if (!child && !menu && a[1] >= 0x10000) {
     if (uint32_t name = b.classMenu(className)) menu = loadMenu(b, name);
   }
-  HWND hwnd = CreateWindowExA(a[0], className, title, a[3], a.signedAt(4), a.signedAt(5),
-                              a.signedAt(6), a.signedAt(7), Bridge::window(a[8]),
-                              Bridge::menu(menu), Bridge::instance(),
+  // The guest's layout at 96 dpi, in the display's pixels.
+  auto scaled = [&b](int32_t v) { return v == int32_t(CW_USEDEFAULT) ? v : b.toPixels(v); };
+  HWND hwnd = CreateWindowExA(a[0], className, title, a[3], scaled(a.signedAt(4)),
+                              scaled(a.signedAt(5)), scaled(a.signedAt(6)), scaled(a.signedAt(7)),
+                              Bridge::window(a[8]), Bridge::menu(menu), Bridge::instance(),
                               reinterpret_cast<void*>(static_cast<uintptr_t>(a[11])));
+  // The system's controls in the message font at this scale, not the old
+  // bitmap font they start with.
+  if (hwnd && child && a[1] >= 0x10000) {
+    std::string name = className;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "BUTTON" || name == "EDIT" || name == "STATIC") {
+      if (HFONT font = b.controlFont())
+        SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+  }
   return result(b, hwnd != nullptr, Bridge::handle(hwnd));
 }
 

@@ -14,7 +14,13 @@
 //   reaches the system intact;
 // - an exception out of guest code (the end of the process, a fault) is held
 //   while the system's frames are on the stack and thrown again when the
-//   system call that led to it has returned.
+//   system call that led to it has returned;
+// - the guest lays its windows out at 96 dots per inch, the programs are
+//   DPI-aware per monitor: positions and sizes it gives are scaled to the
+//   display's pixels, those that messages carry to it are scaled back, its
+//   controls get the system's message font for the display, and a window
+//   moved to a monitor of another scale is laid out anew
+//   (window_system/scale_windows.cpp).
 //
 // Only files that call the system's window libraries include this header.
 #pragma once
@@ -92,6 +98,21 @@ class Bridge final : public HostState {
   // false, with ERROR_NOACCESS, when the record cannot be read.
   bool message(uint32_t address, MSG& native);
 
+  // ---- the display's scale (scale_windows.cpp) ----
+  // Takes the display's scale, at the start.
+  void startScale();
+  // A length of the guest's (at 96 dpi) in the display's pixels, and back.
+  int toPixels(int logical) const { return MulDiv(logical, dpi_, 96); }
+  int fromPixels(int pixels) const { return MulDiv(pixels, 96, dpi_); }
+  // The font of the system's controls at the display's scale.
+  HFONT controlFont();
+  // WM_DPICHANGED of a top-level window: it takes the suggested place, its
+  // children their places and fonts at the new scale.
+  void rescale(HWND top, UINT dpi, const RECT& suggested);
+  // What the guest sees of a message's lParam that carries a point or a
+  // size in pixels (mouse messages, WM_SIZE, WM_MOVE): the same at 96 dpi.
+  uint32_t guestCoordinates(UINT message, LPARAM lParam) const;
+
   // ---- results ----
   // Records the system's last error as the guest's.
   void failed();
@@ -124,6 +145,8 @@ class Bridge final : public HostState {
   std::exception_ptr held_;
   uint32_t dialogError_ = 0;
   bool ownDialogError_ = false;
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;  // controlFont(), made for dpi_
 };
 
 // Wraps an export's handler: an exception that guest code raised inside the

@@ -38,10 +38,14 @@ Bridge& Bridge::of(LibraryHost& host) {
   return static_cast<Bridge&>(*state);
 }
 
-Bridge::Bridge(LibraryHost& host) : host_(host) { running = this; }
+Bridge::Bridge(LibraryHost& host) : host_(host) {
+  running = this;
+  startScale();
+}
 
 Bridge::~Bridge() {
   if (running == this) running = nullptr;
+  if (font_) DeleteObject(font_);
 }
 
 const void* Bridge::readable(uint32_t address, uint32_t n) {
@@ -111,6 +115,11 @@ LRESULT CALLBACK Bridge::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
                                          LPARAM lParam) {
   Bridge* b = running;
   uint32_t procedure = b && !b->held_ ? b->procedure(hwnd) : 0;
+  // A new scale is the bridge's to lay out; the guest knows only 96 dpi.
+  if (message == WM_DPICHANGED && b && procedure && !GetParent(hwnd)) {
+    b->rescale(hwnd, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    return 0;
+  }
   LRESULT result = procedure ? b->call(hwnd, message, wParam, lParam, procedure)
                              : DefWindowProcA(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY && b) b->procedures_.erase(hwnd);
@@ -120,7 +129,7 @@ LRESULT CALLBACK Bridge::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
 LRESULT Bridge::call(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                      uint32_t procedure) {
   Machine& machine = host_.machine();
-  InFlight m{hwnd, message, wParam, lParam, toGuest(wParam), toGuest(lParam)};
+  InFlight m{hwnd, message, wParam, lParam, toGuest(wParam), guestCoordinates(message, lParam)};
   // The creation record is given to the guest in its own layout.
   std::optional<GuestScratch> record;
   if ((message == WM_NCCREATE || message == WM_CREATE) && lParam) {

@@ -13,7 +13,8 @@
 #   a second editor started raises the first one's window and ends; a
 #   second editor with a file hands it to the first, which opens it and
 #   saves it with Ctrl+S; with an edit not saved, File > Exit asks first,
-#   and Discard leaves the file as it was.
+#   and Discard leaves the file as it was; a folder named 测试 on the
+#   command line and in the Open dialog; the window laid out at 144 dpi.
 #
 # The editor is driven by keys and mnemonics (wine's own dialogs take no
 # Return, and a first click after a modal window may be lost).
@@ -292,5 +293,33 @@ if [ -z "$why" ]; then
   fi
 fi
 report editor_discard "$why"
+
+# The display at 150 per cent (144 dpi): the programs are DPI-aware, so the
+# editor lays its window out at that scale itself, half as large again as
+# at 96 dpi in each direction (Windows would otherwise stretch its picture).
+dir="$work/editor_scaled"
+mkdir -p "$dir"
+cp "$fixtures/t5100-1840.hex" "$dir/image.hex"
+# width_at DPI: the editor window's width when the display has DPI
+width_at() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  start_editor "$dir" image.hex
+  local w=0
+  [ -n "$id" ] && w="$(xdo getwindowgeometry "$id" | sed -n 's/^ *Geometry: \([0-9]*\)x.*/\1/p')"
+  menu "$id" e
+  set +e
+  wait_end "$pid"
+  set -e
+  echo "${w:-0}"
+}
+narrow="$(width_at 96)"
+wide="$(width_at 144)"
+why=""
+if [ "$narrow" -le 0 ] || [ $((wide * 10)) -lt $((narrow * 14)) ] || [ $((wide * 10)) -gt $((narrow * 16)) ]; then
+  why="the window is $narrow pixels wide at 96 dpi and $wide at 144"
+fi
+report editor_scaled "$why"
 
 exit $failed
