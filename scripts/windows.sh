@@ -27,7 +27,7 @@ fi
 out="${1:-$here/build-windows}"
 linux="${2:-$here/build}"
 
-needed=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool nsis)
+needed=(g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool nsis imagemagick python3-pefile)
 if ! dpkg -s "${needed[@]}" >/dev/null 2>&1; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -6,7 +6,8 @@
 #                the uninstaller (Publisher, EstimatedSize, no PATH entry);
 #                /S _?=DIR with the registered command removes it all again
 #   files        /S /PATH /D=DIR (a folder with a space) holds every file,
-#                each the same as the build's, every .exe a 64-bit program,
+#                each the same as the build's, every .exe a 64-bit program
+#                with its icon, version information and manifest, stripped,
 #                the Start-menu entry, the folder on PATH, "Open with" for
 #                .hex .ihx .ihex with no default program taken
 #   console      the installed forth.exe typed in its folder: output as the
@@ -82,6 +83,16 @@ peMachine() {
   od -An -tx2 -j$((at + 4)) -N2 "$1" | tr -d ' '
 }
 
+# The resource types a program carries, as numbers (python3-pefile, the
+# system's Python): 3 14 an icon, 16 version information, 24 a manifest.
+resources() {
+  /usr/bin/python3 -c '
+import pefile, sys
+pe = pefile.PE(sys.argv[1])
+print(" ".join(str(e.id) for e in sorted(pe.DIRECTORY_ENTRY_RESOURCE.entries, key=lambda e: e.id)))
+' "$1" 2>/dev/null
+}
+
 # The first file of the install missing from, or differing in, FOLDER.
 different() {
   for f in "${files[@]}"; do
@@ -125,13 +136,19 @@ batch "\"$(winepath -w "$win/Tarn-5100-setup.exe")\" /S /PATH /D=C:\\Tarn test"
 dir="$drive/Tarn test"
 why=""
 pe32=""
+unmarked=""
 for f in "${files[@]}"; do
   if [[ $f == *.exe ]] && [ "$(peMachine "$dir/$f")" != 8664 ]; then pe32="$f"; fi
+  if [[ $f == *.exe ]] && [ "$(resources "$dir/$f")" != "3 14 16 24" ]; then unmarked="$f"; fi
 done
 if [ -n "$(different "$dir")" ]; then
   why="$(different "$dir") is not in C:\\Tarn test as built"
 elif [ -n "$pe32" ]; then
   why="$pe32 is no 64-bit program"
+elif [ -n "$unmarked" ]; then
+  why="$unmarked lacks its icon, version information or manifest: <$(resources "$dir/$unmarked")>"
+elif x86_64-w64-mingw32-objdump -h "$dir/tarn.exe" | grep -q '\.debug_info'; then
+  why="tarn.exe carries its debugging information"
 elif [ ! -s "$dir/Uninstall.exe" ]; then
   why="no Uninstall.exe"
 elif [ ! -s "$menu" ]; then
