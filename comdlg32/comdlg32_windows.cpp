@@ -5,9 +5,11 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <cderr.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "comdlg32/comdlg32.h"
 #include "comdlg32/open_file_record.h"
@@ -34,6 +36,33 @@ const char* filterList(Bridge& b, uint32_t at, bool& ok) {
   }
   ok = false;
   return nullptr;
+}
+
+// Where a dialog given no folder starts, as COMDLG32 over Qt chooses it too:
+// the current folder when it holds a file of the first filter's patterns,
+// else the user's documents. (The system itself would take the current
+// folder when any filter matched there, "All files" too: the install
+// folder, where the Start menu starts the editor.) Empty: the system's
+// choice.
+std::string startingFolder(const char* filter) {
+  if (filter && *filter) {
+    std::string patterns = filter + std::strlen(filter) + 1;
+    for (size_t from = 0; from < patterns.size();) {
+      size_t end = patterns.find(';', from);
+      if (end == std::string::npos) end = patterns.size();
+      WIN32_FIND_DATAA found;
+      HANDLE h = FindFirstFileA(patterns.substr(from, end - from).c_str(), &found);
+      if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        return {};
+      }
+      from = end + 1;
+    }
+  }
+  char documents[MAX_PATH];
+  if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) != S_OK)
+    return {};
+  return documents;
 }
 
 uint32_t getOpenFileNameA(LibraryHost& host, const Args& a) {
@@ -77,6 +106,11 @@ uint32_t getOpenFileNameA(LibraryHost& host, const Args& a) {
   if (!r.lpstrFile || !filterOk || !dirOk || !titleOk || !extOk) {
     error = CDERR_INITIALIZATION;
     return 0;
+  }
+  std::string folder;
+  if (!r.lpstrInitialDir && !std::strpbrk(r.lpstrFile, "\\/")) {
+    folder = startingFolder(r.lpstrFilter);
+    if (!folder.empty()) r.lpstrInitialDir = folder.c_str();
   }
   r.Flags = field(ofn::flags) & ~kGuestOnly;
   r.lCustData = field(ofn::customData);

@@ -294,6 +294,37 @@ if [ -z "$why" ]; then
 fi
 report editor_discard "$why"
 
+# With no image open, File > Open starts in the user's documents, not in
+# the folder the editor started in (which holds other files): a name typed
+# alone is found there.
+dir="$work/editor_documents"
+mkdir -p "$dir"
+echo "not an image" >"$dir/notes.txt"
+documents="$(winepath -u "$(wine cmd /c 'echo %USERPROFILE%' | tr -d '\r')\\Documents")"
+mkdir -p "$documents"
+cp "$fixtures/t5100-classic.hex" "$documents/tarn-documents.hex"
+cp "$fixtures/t5100-classic.hex" "$work/documents.expected"
+"$linux/tarn-keys" set-ua "$work/documents.expected" 12345678 >/dev/null
+start_editor "$dir" ""
+why=""
+if [ -z "$id" ]; then
+  why="no window \"$title\""
+else
+  menu "$id" o
+  xdo type --delay 40 tarn-documents.hex
+  sleep 0.3
+  xdo key alt+o
+  sleep 1.5
+  xdo key --window "$id" ctrl+s
+  sleep 1
+  if ! cmp -s "$documents/tarn-documents.hex" "$work/documents.expected"; then
+    why="the Open dialog did not start in the documents folder ($documents)"
+  fi
+  menu "$id" e
+fi
+rm -f "$documents/tarn-documents.hex"
+ended editor_documents "$pid" "$why"
+
 # The display at 150 per cent (144 dpi): the programs are DPI-aware, so the
 # editor lays its window out at that scale itself, half as large again as
 # at 96 dpi in each direction (Windows would otherwise stretch its picture).
