@@ -105,6 +105,39 @@ wait_end() {
   return 124
 }
 
+# open_file NAME: File > Open in the editor window $id, once the dialog is
+# there NAME typed into it and Open chosen (Alt+O); then, at most 10 s,
+# until the dialog has gone
+open_file() {
+  local tries
+  menu "$id" o
+  for tries in $(seq 100); do
+    [ -n "$(windows_titled Open)" ] && break
+    sleep 0.1
+  done
+  sleep 0.3
+  xdo type --delay 40 "$1"
+  sleep 0.3
+  xdo key alt+o
+  for tries in $(seq 100); do
+    [ -z "$(windows_titled Open)" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+# saved_as FILE EXPECTED: Ctrl+S in the editor window $id, then whether FILE
+# holds EXPECTED within 10 s
+saved_as() {
+  local tries
+  xdo key --window "$id" ctrl+s
+  for tries in $(seq 100); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # type_ua WINDOW UA: click into the UA field, replace its text
 type_ua() {
   xdo mousemove --window "$1" 100 354 click 1
@@ -211,8 +244,7 @@ else
   code=$?
   set -e
   sleep 1
-  xdo key --window "$id" ctrl+s
-  sleep 1
+  saved_as "$dir/second.hex" "$dir/expected.hex" || true
   if [ "$code" != 0 ]; then
     why="the second editor: exit code $code"
   elif [ "$(windows_titled "$title" | wc -l)" != 1 ]; then
@@ -244,19 +276,11 @@ why=""
 if [ -z "$id" ]; then
   why="no window \"$title\""
 else
-  xdo key --window "$id" ctrl+s
-  sleep 1
-  if ! cmp -s "$dir/测试/Prüfung-ä.hex" "$dir/first.expected"; then
+  if ! saved_as "$dir/测试/Prüfung-ä.hex" "$dir/first.expected"; then
     why="Ctrl+S did not save the image named on the command line"
   else
-    menu "$id" o
-    xdo type --delay 40 second.hex
-    sleep 0.3
-    xdo key alt+o
-    sleep 1.5
-    xdo key --window "$id" ctrl+s
-    sleep 1
-    if ! cmp -s "$dir/测试/second.hex" "$dir/second.expected"; then
+    open_file second.hex
+    if ! saved_as "$dir/测试/second.hex" "$dir/second.expected"; then
       why="the image chosen in the Open dialog was not opened and saved"
     fi
   fi
@@ -310,14 +334,8 @@ why=""
 if [ -z "$id" ]; then
   why="no window \"$title\""
 else
-  menu "$id" o
-  xdo type --delay 40 tarn-documents.hex
-  sleep 0.3
-  xdo key alt+o
-  sleep 1.5
-  xdo key --window "$id" ctrl+s
-  sleep 1
-  if ! cmp -s "$documents/tarn-documents.hex" "$work/documents.expected"; then
+  open_file tarn-documents.hex
+  if ! saved_as "$documents/tarn-documents.hex" "$work/documents.expected"; then
     why="the Open dialog did not start in the documents folder ($documents)"
   fi
   menu "$id" e
