@@ -7,6 +7,7 @@ namespace tarn {
 // Standard input is read byte by byte while it answers a size (a disk file,
 // or a pipe); after that, key presses come from the console input buffer.
 // With no console at all, the end of input ends the process with code 0.
+// A last line without a line end still ends with Enter, so that it runs.
 uint32_t Process::ekey() {
   uint32_t in = originCell(layout::origin::stdinHandle);
   uint32_t con = originCell(layout::origin::consoleHandle);
@@ -17,7 +18,12 @@ uint32_t Process::ekey() {
       uint32_t got = 0;
       if (!kernel32_.readFile(in, &byte, 1, got) || got == 0) break;
       if (byte == 13) continue;
+      inputLineOpen_ = byte != 10;
       return byte == 10 ? 13 : byte;
+    }
+    if (inputLineOpen_) {
+      inputLineOpen_ = false;
+      return 13;
     }
   }
   for (;;) {

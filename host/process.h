@@ -89,6 +89,8 @@ class Process final : public HostPort, public LibraryHost {
   }
 
   ProcessOptions options_;
+  // The last byte EKEY took from standard input began or continued a line.
+  bool inputLineOpen_ = false;
   Machine machine_;  // holds the memory: made first, gone last
   HostLibraries libraries_;
   Kernel32 kernel32_;

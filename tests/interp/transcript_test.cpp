@@ -46,6 +46,9 @@ const Transcript kInterpreter[] = {
     {"Depth", "1 2 3 DEPTH .\n", "1 2 3 DEPTH .\r\n3  Ok\r\n"},
     {"Comments", "1 ( two ) 3 \\ four\n. .\n", "1 ( two ) 3 \\ four\r\n Ok\r\n. .\r\n3 1  Ok\r\n"},
     {"CommentNeverContinues", "( ) 5 .\n6 .\n", "( ) 5 .\r\n Ok\r\n6 .\r\n6  Ok\r\n"},
+    // The last line of the input runs without a line end too, once.
+    {"LastLineWithoutLineEnd", "1 .\n1 2 + .", "1 .\r\n1  Ok\r\n1 2 + .\r\n3  Ok\r\n"},
+    {"LastLineEndsInCr", "4 .\r", "4 .\r\n4  Ok\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Interpreter, Console, testing::ValuesIn(kInterpreter),
                          [](const auto& i) { return std::string(i.param.name); });
