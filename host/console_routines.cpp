@@ -64,20 +64,32 @@ void Process::emit() {
   uint32_t put = 0;
   kernel32_.writeFile(originCell(layout::origin::stdoutHandle), &byte, 1, put);
   memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
-  uint32_t out = machine_.userPointer() + layout::user::out;
-  memory().write32(out, memory().read32(out) + 1);
+  countOut(1);
 }
 
 void Process::type() {
   uint32_t n = machine_.pop();
   uint32_t addr = machine_.pop();
   if (static_cast<int32_t>(n) <= 0) return;
-  uint32_t out = machine_.userPointer() + layout::user::out;
-  memory().write32(out, memory().read32(out) + n);
+  countOut(n);
   if (!memory().readable(addr, n)) throw MachineFault{FaultKind::access, addr};
   uint32_t put = 0;
   kernel32_.writeFile(originCell(layout::origin::stdoutHandle), addr, n, put);
   memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
+}
+
+void Process::typeText(const std::string& text) {
+  if (text.empty()) return;
+  auto n = static_cast<uint32_t>(text.size());
+  countOut(n);
+  uint32_t put = 0;
+  kernel32_.writeFile(originCell(layout::origin::stdoutHandle), text.data(), n, put);
+  memory().write32(layout::kOrigin + layout::origin::bytesWritten, put);
+}
+
+void Process::countOut(uint32_t n) {
+  uint32_t out = machine_.userPointer() + layout::user::out;
+  memory().write32(out, memory().read32(out) + n);
 }
 
 }  // namespace tarn

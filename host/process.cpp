@@ -25,10 +25,7 @@ int Process::run() {
   int code = machine_.run();
   kernel32_.flush();
   if (uint32_t err = kernel32_.takeOutputError()) {
-    const char* text = win32::messageText(err);
-    std::string why = text ? text : "Error " + std::to_string(err);
-    while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-    report("cannot write standard output: " + why);
+    report("cannot write standard output: " + win32::reason(err));
     if (code == 0) code = 1;
   }
   return code;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/source_files.h"
 #include "kernel32/kernel32.h"
 #include "vm/host_port.h"
 #include "vm/image_layout.h"
@@ -80,7 +81,16 @@ class Process final : public HostPort, public LibraryHost {
   void fileLock() override;
   void fileStamp() override;
   void cmdLine() override;
+  void sourceOpen() override;
+  void sourceLine() override;
+  void sourceWhere() override;
+  void sourceCloseAll() override;
   bool saveImage() override;
+
+  // text to standard output as TYPE writes it, OUT counting it.
+  void typeText(const std::string& text);
+  // OUT, the count of characters sent to the console, grows by n.
+  void countOut(uint32_t n);
 
   void flushOutput() override { kernel32_.flush(); }
 
@@ -94,6 +104,7 @@ class Process final : public HostPort, public LibraryHost {
   Machine machine_;  // holds the memory: made first, gone last
   HostLibraries libraries_;
   Kernel32 kernel32_;
+  SourceFiles sources_{kernel32_, layout::kSourceDepth, layout::kSourceLineBytes - 1};
   // Last, so that it goes first: windows before the memory they refer to.
   std::unique_ptr<HostState> windowState_;
 };

@@ -14,11 +14,12 @@ MESSAGE-TEXT Fence
 MESSAGE-TEXT Declare vocabulary
 MESSAGE-TEXT Error
 
-\ (ERROR) ( -- )  how every report begins: the word at HERE, parsed last,
-\ and "? ". A HERE that a value stored straight into DP left outside the
-\ dictionary's region is put back first, and then no word is printed: what
-\ lies at HERE is no word of this line. (A bad TIB is put back by QUIT.)
-: (ERROR)  ?HERE IF HERE COUNT TYPE THEN ." ? " ;
+\ (ERROR) ( -- )  how every report begins: inside a source file its name
+\ and line, then the word at HERE, parsed last, and "? ". A HERE that a
+\ value stored straight into DP left outside the dictionary's region is put
+\ back first, and then no word is printed: what lies at HERE is no word of
+\ this line. (A bad TIB is put back by QUIT.)
+: (ERROR)  (WHERE) ?HERE IF HERE COUNT TYPE THEN ." ? " ;
 
 \ ERROR ( n -- )  the word at HERE, "? ", message n; then QUIT with empty
 \ stacks. With WARNING nonzero, (ABORT) instead.
@@ -27,6 +28,11 @@ MESSAGE-TEXT Error
 \ (FAULT) ( addr n -- )  the report of a fault the machine recovered from:
 \ an error's, with the fault's text at addr in place of the message
 : (FAULT)  (ERROR) TYPE SPACE  SP! QUIT ;NOEXIT
+
+\ (REPORT) ( addr n -- )  an error that no word of the line caused: the
+\ file and line, the text at addr and a blank; with WARNING nonzero,
+\ (ABORT) instead
+: (REPORT)  WARNING @ IF (ABORT) THEN  (WHERE) TYPE SPACE  SP! QUIT ;NOEXIT
 
 \ ?ERROR ( f n -- )  ERROR n when f is nonzero
 : ?ERROR  SWAP IF ERROR THEN DROP ;

@@ -29,8 +29,9 @@
 \ QUIT ( -- )  read and interpret lines for ever; " Ok" after each line
 \ interpreted in interpret state. Each line starts with TIB and HERE in
 \ their regions (see ?TIB, ?HERE), and with HERE remembered in LINE-DP.
+\ Source files still open (an error inside one) are closed first.
 : QUIT
-  RP! [COMPILE] [
+  RP! CLOSE-SOURCES [COMPILE] [
   BEGIN CR
     BEGIN ?TIB ?HERE DROP HERE LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL
     ."  Ok"

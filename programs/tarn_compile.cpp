@@ -41,12 +41,17 @@ int tempFile(const std::string& content) {
   return fd;
 }
 
-// The reports ERROR and the machine make: the word, "? ", a message or a
-// fault, a blank, and the line end that QUIT starts the next line with.
+// The reports ERROR and the machine make: the word, "? ", a message, a
+// fault or the system's reason (a sentence), a blank, and the line end that
+// QUIT starts the next line with; or, from a source file, its name and line
+// and a text of its own.
 const std::regex kErrorReport(
     "\\? (Underflow |Unbalanced |Name missed |Compile only |Execute only |Fence |"
-    "Declare vocabulary |Error |(Access violation|Invalid instruction|Division by zero|"
-    "Division overflow|Not a function|Callback return broken) at [0-9A-F]{8} |)\r\n");
+    "Declare vocabulary |Error |Dictionary full |Interrupted |"
+    "(Access violation|Invalid instruction|Division by zero|"
+    "Division overflow|Not a function|Callback return broken) at [0-9A-F]{8} |"
+    "[A-Z][^\r\n]*\\. |)\r\n|"
+    ":[0-9]+: [^\r\n]* \r\n");
 
 }  // namespace
 

@@ -64,6 +64,11 @@ class HostPort {
   virtual void fileLock() = 0;
   virtual void fileStamp() = 0;
   virtual void cmdLine() = 0;
+  // The source files of INCLUDE (host/source_routines.cpp).
+  virtual void sourceOpen() = 0;
+  virtual void sourceLine() = 0;
+  virtual void sourceWhere() = 0;
+  virtual void sourceCloseAll() = 0;
   // The native part of SAVE; false when the image could not be written
   // (the machine then raises ERROR 9).
   virtual bool saveImage() = 0;

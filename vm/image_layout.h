@@ -68,6 +68,14 @@ inline constexpr uint32_t kStackTop = kImageBase - 0x1000;
 inline constexpr uint32_t kHostData = 0x10000;
 inline constexpr uint32_t kHostDataSize = 0x10000;
 
+// The lines of the source files being included: one buffer of kSourceLineBytes
+// for each depth of INCLUDE, so that the line that included a file is still
+// there, unchanged, when the file ends.
+inline constexpr uint32_t kSourceDepth = 32;
+inline constexpr uint32_t kSourceLineBytes = 1024;  // 1023 characters and a 0 byte
+inline constexpr uint32_t kSourceLines = 0x20000;
+inline constexpr uint32_t kSourceLinesSize = kSourceDepth * kSourceLineBytes;
+
 // Addresses of host functions: a range no memory uses.
 inline constexpr uint32_t kHostFunctions = 0xE0000000;
 inline constexpr uint32_t kHostFunctionsEnd = 0xF0000000;

@@ -900,6 +900,14 @@ r_stamp:  // STAMP
   HOST(host_.fileStamp());
 r_cmddashline:  // CMD-LINE
   HOST(host_.cmdLine());
+r_opendashsource:  // OPEN-SOURCE
+  HOST(host_.sourceOpen());
+r_sourcedashline:  // SOURCE-LINE
+  HOST(host_.sourceLine());
+r_parenwhere:  // (WHERE)
+  HOST(host_.sourceWhere());
+r_closedashsources:  // CLOSE-SOURCES
+  HOST(host_.sourceCloseAll());
 r_bye:  // BYE
   SYNC();
   throw ProcessExit{tos};

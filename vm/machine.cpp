@@ -75,6 +75,7 @@ void Machine::load() {
   stackReserve_ = (stackReserve_ + 0xFFF) & ~uint32_t{0xFFF};
   memory_.map(layout::kStackTop - stackReserve_, stackReserve_, Access::readWrite);
   memory_.map(layout::kHostData, layout::kHostDataSize, Access::readWrite);
+  memory_.map(layout::kSourceLines, layout::kSourceLinesSize, Access::readWrite);
 
   host_.imageLoaded(subsystem_ == pe::kSubsystemConsole);
   faultCfa_ = kernelWord("(FAULT)");

@@ -144,6 +144,10 @@
   X(0x0099, commit, "COMMIT")            \
   X(0x009A, lock, "LOCK")                \
   X(0x009B, stamp, "STAMP")              \
+  X(0x009C, opendashsource, "OPEN-SOURCE")   \
+  X(0x009D, sourcedashline, "SOURCE-LINE")   \
+  X(0x009E, parenwhere, "(WHERE)")           \
+  X(0x009F, closedashsources, "CLOSE-SOURCES") \
   /* the application's primitives */     \
   X(0x00A0, twodrop, "2DROP")            \
   X(0x00A1, zerostore, "0!")             \

@@ -96,4 +96,12 @@ uint32_t fromErrno(int err, const std::string& path) {
   }
 }
 
+std::string reason(uint32_t code) {
+  const char* text = messageText(code);
+  if (!text) return "Error " + std::to_string(code);
+  std::string s = text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
 }  // namespace tarn::win32

@@ -47,6 +47,10 @@ uint32_t fromErrno(int err, const std::string& path = {});
 // has its text.
 const char* messageText(uint32_t code);
 
+// The text for code without its line end, as a message to the user gives
+// it; "Error N" for a code without one.
+std::string reason(uint32_t code);
+
 // A code the guest reports itself (a write that failed without one); it has
 // no text here, so FormatMessageA fails for it.
 inline constexpr uint32_t ERROR_WRITE_FAULT = 29;

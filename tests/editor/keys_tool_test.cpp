@@ -308,12 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Cannot open @ !\nThe system cannot find the file specified.\n", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The system's text for a code, without its line end, as the messages give it.
-std::string reason(uint32_t code) {
-  std::string s = win32::messageText(code);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
-}
+using win32::reason;
 
 // How a save fails, and the error it reports. told: the message can reach
 // standard error (a failing write fails that write too).

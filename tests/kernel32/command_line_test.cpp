@@ -68,13 +68,13 @@ void expectArgs(const std::string& image, const std::vector<std::string>& args) 
 
 class ArgOf : public testing::TestWithParam<Arguments> {};
 
-TEST_P(ArgOf, CommandLine) { expectArgs(test::forthExe(), GetParam().args); }
+TEST_P(ArgOf, CommandLine) { expectArgs(test::plainForthExe(), GetParam().args); }
 
 // The program's own name, quoted for its space, is no argument.
 TEST(Arg, ProgramNameWithSpace) {
   test::TempDir dir;
   std::string image = dir.file("my forth.exe");
-  test::writeAll(image, test::readAll(test::forthExe()));
+  test::writeAll(image, test::readAll(test::plainForthExe()));
   expectArgs(image, {"one", "t w o"});
 }
 

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// forth.exe appended to a copy of build/tarn by tarn --bundle.
+// forth-plain.exe (forth.exe leaving its arguments to ARG) appended to a
+// copy of build/tarn by tarn --bundle.
 std::string bundle() { return buildDir() + "/forth-appended"; }
 
 std::string little64(uint64_t v) {
@@ -98,7 +99,7 @@ TEST(AppendedImage, TrailerIsFoundCheckedOrAbsent) {
 
 TEST(AppendedImage, BundleEndsInTheTrailerOfItsImage) {
   std::string file = readAll(bundle());
-  std::string image = readAll(forthExe());
+  std::string image = readAll(plainForthExe());
   std::string tarn = readAll(buildDir() + "/tarn");
   ASSERT_EQ(file.size(), tarn.size() + image.size() + appended::kTrailerBytes);
   EXPECT_EQ(file.substr(0, tarn.size()), tarn);
@@ -128,7 +129,7 @@ TEST(AppendedImage, ImageGetsEveryArgumentAsFromTarnImage) {
     std::string shown;
     for (const auto& a : args) shown += "<" + a + ">";
     SCOPED_TRACE(shown);
-    std::vector<std::string> plainArgs{forthExe()};
+    std::vector<std::string> plainArgs{plainForthExe()};
     plainArgs.insert(plainArgs.end(), args.begin(), args.end());
     Process plain(plainArgs, {}, kShowArguments);
     Process carried(Program{bundle()}, args, {}, kShowArguments);
@@ -146,7 +147,7 @@ TEST(AppendedImage, ImageGetsEveryArgumentAsFromTarnImage) {
 TEST(AppendedImage, DamagedTrailerIsRefusedWithOneLine) {
   TempDir dir;
   // The length field, one larger than the image.
-  uint64_t length = readAll(forthExe()).size();
+  uint64_t length = readAll(plainForthExe()).size();
   std::string copy = damagedCopy(dir, -24, little64(length + 1));
   Process p(Program{copy}, {"--help"}, {}, "1 BYE\n");
   EXPECT_EQ(p.wait(), 2);
@@ -174,7 +175,7 @@ TEST(AppendedImage, SaveWritesAPlainImage) {
     return ": HI .\" saved and started\" CR ;\nSAVE " + dir.file(name) + "\n0 BYE\n";
   };
   Process carried(Program{bundle()}, {}, {}, input("carried.exe"));
-  Process plain({forthExe()}, {}, input("plain.exe"));
+  Process plain({plainForthExe()}, {}, input("plain.exe"));
   ASSERT_EQ(carried.wait(), 0) << carried.out() << carried.err();
   ASSERT_EQ(plain.wait(), 0);
   std::string saved = readAll(dir.file("carried.exe"));

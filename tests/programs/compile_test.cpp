@@ -52,6 +52,19 @@ TEST(Compile, AMachineFaultFailsTheBuild) {
   EXPECT_NE(c.err.find("Access violation at 00000000"), std::string::npos) << c.err;
 }
 
+// A source file that fails, or cannot be opened, fails the build too.
+TEST(Compile, AnIncludedFileFailsTheBuild) {
+  TempDir dir;
+  std::string out = dir.file("app.exe");
+  writeAll(dir.file("part.fs"), ": C 1 ;\n: D C NOSUCHWORD ;\n");
+  Compiled c = compile(dir, "INCLUDE " + dir.file("part.fs") + "\nSAVE " + out + "\n", out);
+  EXPECT_EQ(c.exitCode, 1);
+  EXPECT_NE(c.err.find(dir.file("part.fs") + ":2: NOSUCHWORD?"), std::string::npos) << c.err;
+  c = compile(dir, "INCLUDE " + dir.file("none.fs") + "\nSAVE " + out + "\n", out);
+  EXPECT_EQ(c.exitCode, 1);
+  EXPECT_NE(c.err.find("The system cannot find the file specified."), std::string::npos) << c.err;
+}
+
 TEST(Compile, NoImageFailsTheBuild) {
   TempDir dir;
   Compiled c = compile(dir, ": A 1 ;\n", dir.file("never.exe"));

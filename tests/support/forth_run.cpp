@@ -17,6 +17,7 @@
 namespace tarn::test {
 
 std::string forthExe() { return std::string(TARN_BUILD_DIR) + "/forth.exe"; }
+std::string plainForthExe() { return std::string(TARN_BUILD_DIR) + "/forth-plain.exe"; }
 std::string buildDir() { return TARN_BUILD_DIR; }
 std::string sourceDir() { return TARN_SOURCE_DIR; }
 

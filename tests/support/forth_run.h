@@ -34,6 +34,9 @@ struct RunOptions {
 
 // The kernel image built by the build, and the build and source folders.
 std::string forthExe();
+// forth.exe with NOOP as its start word: its arguments are left to ARG
+// instead of being included as source files.
+std::string plainForthExe();
 std::string buildDir();
 std::string sourceDir();
 
