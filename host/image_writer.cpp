@@ -5,7 +5,7 @@
 // table. This part writes the headers and import area copied from the
 // running image's own file (from where the image begins in it: a program
 // that carries the image appended holds it behind its own code), with the
-// eight shape fields set, then the memory from the origin to HERE rounded up
+// shape fields set (the size of .text as it runs among them), then the memory from the origin to HERE rounded up
 // to 512 bytes.
 //
 // The image goes to a new file that takes the place of the named one only
@@ -74,6 +74,7 @@ bool Process::saveImage() {
   shape.resourceAddress = memory().read32(kOrigin + origin::resourceAddress);
   shape.resourceLength = memory().read32(kOrigin + origin::resourceLength);
   shape.subsystem = memory().read8(kOrigin + origin::subsystem);
+  shape.codeSize = memory().read32(kCodeSizeField);
   pe::setShape(header, shape);
   memory().write(padded, header.data(), kHeaderTemplateBytes);
 

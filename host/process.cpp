@@ -12,7 +12,7 @@ namespace tarn {
 
 Process::Process(ProcessOptions options)
     : options_(std::move(options)),
-      machine_(*this, options_.imagePath, options_.imageSpan),
+      machine_(*this, options_.imagePath, options_.imageSpan, options_.dictionaryBytes),
       libraries_(),
       kernel32_(machine_.memory(), libraries_, options_.streams) {
   libraries_.add(Kernel32::library());

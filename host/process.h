@@ -25,6 +25,9 @@ struct ProcessOptions {
   // Where in that file the image lies: all of it, or the image a program
   // carries appended to its own file (host/appended_image.h).
   ImageSpan imageSpan;
+  // The size of the dictionary's region in bytes, when not the image's own
+  // (tarn --dictionary).
+  std::optional<uint32_t> dictionaryBytes;
   std::vector<std::string> arguments;
   ProcessStreams streams;
   // Libraries offered besides KERNEL32 (the window libraries, test libraries).

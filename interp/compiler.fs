@@ -11,9 +11,11 @@
 : (;CODE)  R> LATEST PFA CFA ! ;
 
 \ CREATE ( -- )  a smudged header for the next word, built over it at HERE;
-\ its code field names its own parameter field
+\ its code field names its own parameter field. A header that would not
+\ fit is not begun ("Dictionary full", the name at HERE).
 : CREATE
   -FIND ?WORD IF DROP NFA ID. 6 MESSAGE THEN
+  HERE C@ WIDTH @ MIN 10 + HERE + DICTIONARY? 0= IF (FULL) THEN
   HERE DUP C@ WIDTH @ MIN DUP >R 160 OR OVER C!      ( nfa )  \ R: n
   DUP R + 128 TOGGLE  R> 1+ ALLOT
   LATEST , CURRENT @ !

@@ -1,21 +1,47 @@
 \ Growing the dictionary, and the radix.
 \
 \ HERE stays inside the dictionary's region: from the end of the null word,
-\ the oldest word, up to $500000, 4096 bytes below the end of the 1 MiB
-\ region that holds the image's code and dictionary. The 4096 bytes above
-\ the highest HERE are the scratch that words use there: the word that WORD
-\ leaves at HERE, PAD at HERE + 97 and the text put there, and SAVE's file
-\ name, path and header copy (1439 bytes at most).
+\ the oldest word, up to 4096 bytes below the end of the region that holds
+\ the image's code and dictionary (1 MiB, $500000 the highest HERE, unless
+\ the image runs with another size: tarn --dictionary). The 4096 bytes
+\ above the highest HERE are the scratch that words use there: the word
+\ that WORD leaves at HERE, PAD at HERE + 97 and the text put there, and
+\ SAVE's file name, path and header copy (1439 bytes at most).
 
 \ HERE ( -- addr )
 : HERE  DP @ ;
 
-\ DICTIONARY? ( addr -- f )  1 when addr is a place for HERE (see above)
-: DICTIONARY?  ' <null> -  [LAYOUT] HERE-LIMIT ' <null> -  U< ;
+\ LIMIT ( -- addr )  one above the highest HERE: the region's size as it
+\ runs is in the image's headers
+: LIMIT  [LAYOUT] CODE-SIZE @ [LAYOUT] CODE-END-TO-LIMIT + ;
 
-\ ALLOT ( n -- )  error 9 when HERE would leave the dictionary's region;
-\ HERE then stays where it was
-: ALLOT  HERE + DUP DICTIONARY? IF DP ! ELSE DROP 9 ERROR THEN ;
+\ DICTIONARY? ( addr -- f )  1 when addr is a place for HERE (see above)
+: DICTIONARY?  ' <null> -  LIMIT ' <null> -  U< ;
+
+\ ALLOT ( n -- )  "Dictionary full" when HERE would pass the end of the
+\ dictionary's region (and the word being made goes); error 9 when it would
+\ go back past its start. HERE then stays where it was.
+: ALLOT
+  DUP HERE + DUP DICTIONARY? IF DP ! DROP ELSE
+    DROP 0< 9 ?ERROR  (TAKE-BACK) (FULL)
+  THEN ;
+
+\ (TAKE-BACK) ( -- )  the newest word taken back when it is unfinished
+\ (smudged, or nothing laid after its code field), its name left at HERE
+\ as a counted string for the report. The dummy header that an empty
+\ vocabulary starts at is no word to take back.
+: (TAKE-BACK)
+  LATEST DUP @ [LAYOUT] DUMMY-HEADER - IF
+    DUP C@ 32 AND OVER PFA HERE U< 0= OR IF
+      DUP PFA LFA @ CURRENT @ !  DUP DP !
+      DUP C@ 31 AND OVER C!  COUNT + 1- DUP C@ 127 AND SWAP C!  ;S
+    THEN
+  THEN DROP ;
+
+\ (FULL) ( -- )  the report of a dictionary with no room for what is laid
+\ down: the word at HERE and "Dictionary full"; with WARNING nonzero,
+\ (ABORT) instead
+: (FULL)  WARNING @ IF (ABORT) THEN  (ERROR) ." Dictionary full "  SP! QUIT ;NOEXIT
 
 \ LINE-DP ( -- addr )  a user variable after the kernel's first seventeen
 \ and ARG#

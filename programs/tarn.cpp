@@ -28,6 +28,7 @@
 #include "host/process.h"
 #include "host/self_path.h"
 #include "kernel32/posix_exit_signals.h"
+#include "vm/image_layout.h"
 #ifdef TARN_NO_CONSOLE
 #include "host/report_box.h"
 #endif
@@ -44,7 +45,7 @@ namespace {
 
 // What `tarn --help` prints: the images, the options and the exit codes.
 constexpr char kHelp[] =
-    "usage: tarn [--no-console] [IMAGE [ARGS...]]\n"
+    "usage: tarn [--no-console] [--dictionary MB] [IMAGE [ARGS...]]\n"
     "       tarn [--no-console] [FILE]\n"
     "       tarn --bundle [--machine PROGRAM] IMAGE OUT\n"
     "       tarn --help | --version\n"
@@ -80,6 +81,10 @@ constexpr char kHelp[] =
     "  --no-console  no console input buffer (\"CON\" cannot be opened), as with\n"
     "                no terminal: the image reads standard input only and leaves\n"
     "                the terminal's mode alone\n"
+    "  --dictionary MB\n"
+    "                run IMAGE with a dictionary of MB megabytes (1 to 256) in\n"
+    "                place of its own (1 MB unless it was saved with another);\n"
+    "                SAVE writes that size into the image it saves\n"
     "  --            the next argument is IMAGE, even one that begins with --\n"
     "  --bundle      make OUT a program of its own: a copy of this machine with\n"
 #ifdef _WIN32
@@ -180,6 +185,19 @@ int bundleCommand(int argc, char** argv, int i) {
   return 0;
 }
 
+// A whole number from 1 to the largest dictionary's megabytes.
+std::optional<uint32_t> megabytes(const char* text) {
+  uint32_t n = 0;
+  if (!*text) return std::nullopt;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return std::nullopt;
+    n = n * 10 + static_cast<uint32_t>(*c - '0');
+    if (n > tarn::layout::kLargestCodeSize / tarn::layout::kMegabyte) return std::nullopt;
+  }
+  if (n == 0) return std::nullopt;
+  return n;
+}
+
 // tarn's own options, then IMAGE and its arguments; returns the exit code
 // when the command ends here (--help, --version, --bundle, an unknown
 // option).
@@ -188,6 +206,14 @@ std::optional<int> takeCommandLine(int argc, char** argv, tarn::ProcessOptions& 
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--no-console") == 0) {
       options.streams.console.clear();
+    } else if (std::strcmp(argv[i], "--dictionary") == 0) {
+      std::optional<uint32_t> mb = i + 1 < argc ? megabytes(argv[i + 1]) : std::nullopt;
+      if (!mb) {
+        fail("--dictionary needs a size of 1 to 256 (megabytes)");
+        return 2;
+      }
+      options.dictionaryBytes = *mb * tarn::layout::kMegabyte;
+      ++i;
     } else if (std::strcmp(argv[i], "--") == 0) {
       ++i;
       break;

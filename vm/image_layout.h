@@ -89,6 +89,13 @@ inline constexpr uint32_t kDummyHeader = 0xA0202083;
 inline constexpr uint32_t kHereScratch = 0x1000;
 inline constexpr uint32_t kHighestHere = kCodeBase + kCodeSize - kHereScratch;  // 0x500000
 
+// .text may be run larger than its file says (tarn --dictionary): 1 to 256
+// MB. Its size as it runs is the section's virtual size in the headers in
+// guest memory, which the loader sets, and which SAVE writes.
+inline constexpr uint32_t kMegabyte = 0x100000;
+inline constexpr uint32_t kLargestCodeSize = 256 * kMegabyte;
+inline constexpr uint32_t kCodeSizeField = kImageBase + 0x138 + 8;  // .text's VirtualSize
+
 // The values above that the kernel's Forth sources use, by name: the builder
 // lays [LAYOUT] NAME as the number it stands for (vm/builder/kernel_image.cpp).
 struct LayoutName {
@@ -107,7 +114,8 @@ inline constexpr LayoutName kLayoutNames[] = {
     // Addresses and cells.
     {"NO-RESOURCE", kNoResourceAddress},
     {"DUMMY-HEADER", kDummyHeader},
-    {"HERE-LIMIT", kHighestHere + 1},  // one above the highest HERE
+    {"CODE-SIZE", kCodeSizeField},
+    {"CODE-END-TO-LIMIT", kCodeBase - kHereScratch + 1},  // the limit of HERE, less the size
     // User-variable offsets, for USER.
     {"USER-S0", user::s0},
     {"USER-R0", user::r0},

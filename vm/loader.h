@@ -30,6 +30,11 @@ struct LoadedImage {
 };
 
 // The imports are bound through the host's modules and functions.
-LoadedImage loadImage(GuestMemory& memory, HostPort& host, const std::vector<uint8_t>& file);
+// codeSize, when given, is the size .text runs with (a whole number of
+// megabytes, up to layout::kLargestCodeSize) in place of the file's: the
+// sections after it move up, their resources rebased, and the headers in
+// guest memory say so.
+LoadedImage loadImage(GuestMemory& memory, HostPort& host, const std::vector<uint8_t>& file,
+                      std::optional<uint32_t> codeSize = std::nullopt);
 
 }  // namespace tarn

@@ -22,8 +22,9 @@ constexpr int kMaxCallbackDepth = 4000;
 
 }  // namespace
 
-Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span)
-    : host_(host), imagePath_(std::move(imagePath)), span_(span) {
+Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span,
+                 std::optional<uint32_t> codeSize)
+    : host_(host), imagePath_(std::move(imagePath)), span_(span), codeSize_(codeSize) {
   FaultTrap::install();
   // About the searches a script of a dozen lines makes; a program that
   // compiles more has the index from then on.
@@ -66,7 +67,7 @@ void Machine::load() {
   in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(length));
   if (!in) throw LoadError("cannot read the image file");
 
-  LoadedImage image = loadImage(memory_, host_, file);
+  LoadedImage image = loadImage(memory_, host_, file, codeSize_);
   entry_ = image.entry;
   subsystem_ = image.subsystem;
   stackReserve_ = image.stackReserve;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "vm/dictionary_index.h"
@@ -26,8 +27,10 @@ struct Registers {
 class Machine {
  public:
   // A machine for the image at imagePath (in the span of that file), run
-  // for the host.
-  Machine(HostPort& host, std::string imagePath, ImageSpan span = {});
+  // for the host; codeSize, when given, the size its .text runs with
+  // (loadImage).
+  Machine(HostPort& host, std::string imagePath, ImageSpan span = {},
+          std::optional<uint32_t> codeSize = std::nullopt);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -85,6 +88,7 @@ class Machine {
   HostPort& host_;
   std::string imagePath_;
   ImageSpan span_;
+  std::optional<uint32_t> codeSize_;
   GuestMemory memory_;
   DictionaryIndex dictionary_{memory_};
   Registers regs_;

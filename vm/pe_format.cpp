@@ -30,7 +30,11 @@ void setShape(std::vector<uint8_t>& h, const ImageShape& s) {
   put32(h, kResourceDirectorySize, s.resourceLength);
   put32(h, kSections + kSectionSize + kSectionRawSize, s.resourceLength);
   put32(h, kSections + kSectionSize + kSectionVirtualSize, v);
-  put32(h, kSizeOfImage, 0x101000 + v);
+  uint32_t resources = 0x1000 + s.codeSize;
+  put32(h, kSections + kSectionVirtualSize, s.codeSize);
+  put32(h, kSections + kSectionSize + kSectionVirtualAddress, resources);
+  put32(h, kResourceDirectory, resources);
+  put32(h, kSizeOfImage, resources + v);
   put32(h, kSections + kSectionSize + kSectionRawPointer,
         (s.resourceAddress - 0xC01) & 0xFFBFFE00);
 }

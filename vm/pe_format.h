@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vm/image_layout.h"
+
 namespace tarn::pe {
 
 // Offsets of the header fields in the file (PE header at 0x40).
@@ -75,9 +77,10 @@ struct ImageShape {
   uint32_t resourceAddress;  // resource block in memory
   uint32_t resourceLength;
   uint8_t subsystem;
+  uint32_t codeSize = layout::kCodeSize;  // .text's size as it runs; the resources follow
 };
 std::vector<uint8_t> headerTemplate(const ImageShape& shape);
-// Sets the eight fields that SAVE recomputes in a header template copy.
+// Sets the fields that SAVE recomputes in a header template copy.
 void setShape(std::vector<uint8_t>& header, const ImageShape& shape);
 // HERE rounded up to 512 bytes.
 uint32_t paddedEnd(uint32_t here);

@@ -136,21 +136,36 @@ INSTANTIATE_TEST_SUITE_P(Compiler, Console, testing::ValuesIn(kCompiler),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // HERE stays from the end of the null word up to 5242880 ($500000). An
-// ALLOT past either end is error 9 and leaves HERE alone; a HERE or TIB
-// stored out of place is put back, HERE to where its line began.
+// ALLOT past the end is "Dictionary full", one back past the start error 9;
+// either leaves HERE alone. A HERE or TIB stored out of place is put back,
+// HERE to where its line began.
 const Transcript kDictionarySpace[] = {
-    {"AllotPastTheEnd", "2000000 ALLOT\n1 2 + .\n", "2000000 ALLOT\r\nALLOT? Error \r\n1 2 + .\r\n3  Ok\r\n"},
+    {"AllotPastTheEnd", "2000000 ALLOT\n1 2 + .\n",
+     "2000000 ALLOT\r\nALLOT? Dictionary full \r\n1 2 + .\r\n3  Ok\r\n"},
     {"AllotBelowTheStart", "-100000000 ALLOT\n1 2 + .\n",
      "-100000000 ALLOT\r\nALLOT? Error \r\n1 2 + .\r\n3  Ok\r\n"},
     {"AllotBelowTheOldestWord", "' NOOP NFA 1- HERE - ALLOT\n",
      "' NOOP NFA 1- HERE - ALLOT\r\nALLOT? Error \r\n"},
     {"RefusedAllotLeavesHere", "0 VARIABLE H 0 , HERE H !\n-1 ALLOT 2000000 ALLOT\nHERE H @ - .\n",
-     "0 VARIABLE H 0 , HERE H !\r\n Ok\r\n-1 ALLOT 2000000 ALLOT\r\nALLOT? Error \r\n"
+     "0 VARIABLE H 0 , HERE H !\r\n Ok\r\n-1 ALLOT 2000000 ALLOT\r\nALLOT? Dictionary full \r\n"
      "HERE H @ - .\r\n-1  Ok\r\n"},
     {"BigAllot", "HERE 1000000 ALLOT HERE SWAP - .\n", "HERE 1000000 ALLOT HERE SWAP - .\r\n1000000  Ok\r\n"},
     {"UpToTheLimit", "5242880 HERE - ALLOT HERE . 1 ALLOT\nHERE . 5 ,\nHERE . 5 C,\n",
-     "5242880 HERE - ALLOT HERE . 1 ALLOT\r\n5242880 ALLOT? Error \r\nHERE . 5 ,\r\n5242880 ,? Error \r\n"
-     "HERE . 5 C,\r\n5242880 C,? Error \r\n"},
+     "5242880 HERE - ALLOT HERE . 1 ALLOT\r\n5242880 ALLOT? Dictionary full \r\n"
+     "HERE . 5 ,\r\n5242880 ,? Dictionary full \r\nHERE . 5 C,\r\n5242880 C,? Dictionary full \r\n"},
+    // What does not fit is taken back whole: the definition being made, a
+    // header that would not fit, a variable without its cell.
+    {"FullDefinitionIsTakenBack",
+     "0 VARIABLE H LIMIT HERE - 30 - ALLOT HERE H !\n: LN 4 5 6 7 ;\nLATEST ID. HERE H @ - .\n",
+     "0 VARIABLE H LIMIT HERE - 30 - ALLOT HERE H !\r\n Ok\r\n: LN 4 5 6 7 ;\r\n"
+     "LN? Dictionary full \r\nLATEST ID. HERE H @ - .\r\nH 0  Ok\r\n"},
+    {"HeaderThatDoesNotFit", "0 VARIABLE H LIMIT HERE - 5 - ALLOT HERE H !\n: AB ;\nLATEST ID. HERE H @ - .\n",
+     "0 VARIABLE H LIMIT HERE - 5 - ALLOT HERE H !\r\n Ok\r\n: AB ;\r\n"
+     "AB? Dictionary full \r\nLATEST ID. HERE H @ - .\r\nH 0  Ok\r\n"},
+    {"VariableWithoutItsCell", "0 VARIABLE H LIMIT HERE - 14 - ALLOT HERE H !\n5 VARIABLE VV\nLATEST ID. HERE H @ - .\n",
+     "0 VARIABLE H LIMIT HERE - 14 - ALLOT HERE H !\r\n Ok\r\n5 VARIABLE VV\r\n"
+     "VV? Dictionary full \r\nLATEST ID. HERE H @ - .\r\nH 0  Ok\r\n"},
+    {"FullWithWarning", "1 WARNING ! 2000000 ALLOT\n", "1 WARNING ! 2000000 ALLOT\r\n\r\nTarn Forth 1.0\r\n"},
     {"HereInTheStack", "S0 @ DP !\nHERE S0 @ = .\n", "S0 @ DP !\r\n Ok\r\nHERE S0 @ = .\r\n0  Ok\r\n"},
     {"HereInTheStackAtAnError", "S0 @ DP ! FOO\nHERE S0 @ = .\n",
      "S0 @ DP ! FOO\r\n? \r\nHERE S0 @ = .\r\n0  Ok\r\n"},

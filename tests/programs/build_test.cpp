@@ -16,12 +16,12 @@ TEST(Build, LayoutNamesLayTheirValues) {
                         ": SHOW  HEX [LAYOUT] BOOT-TIB . [LAYOUT] BOOT-DP . [LAYOUT] BOOT-VOC-LINK .\n"
                         "  [LAYOUT] RESOURCE-ADDRESS . [LAYOUT] RESOURCE-LENGTH .\n"
                         "  [LAYOUT] GENERATION . [LAYOUT] SUBSYSTEM . [LAYOUT] NO-RESOURCE U.\n"
-                        "  [LAYOUT] DUMMY-HEADER U. [LAYOUT] HERE-LIMIT U. [LAYOUT] USER-S0 .\n"
+                        "  [LAYOUT] DUMMY-HEADER U. [LAYOUT] CODE-SIZE U. [LAYOUT] CODE-END-TO-LIMIT U. [LAYOUT] USER-S0 .\n"
                         "  [LAYOUT] USER-VOC-LINK . [LAYOUT] USER-DPL .  MY-DPL DPL = .  DECIMAL ;\n",
                         image, "SHOW");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   RunResult r = runImage(image, "");
-  EXPECT_EQ(r.out, "18 1C 24 34 38 48 4C 402E00 A0202083 500001 0 14 40 1 \r\nTarn Forth 1.0\r\n");
+  EXPECT_EQ(r.out, "18 1C 24 34 38 48 4C 402E00 A0202083 400140 400001 0 14 40 1 \r\nTarn Forth 1.0\r\n");
 }
 
 struct BadLayout {

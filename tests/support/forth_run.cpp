@@ -70,6 +70,7 @@ RunResult runImage(const std::string& image, const std::string& input, const Run
   int err = tempFile("");
   ProcessOptions options;
   options.imagePath = image;
+  options.dictionaryBytes = o.dictionaryBytes;
   options.arguments = o.arguments;
   options.libraries = o.libraries;
   options.streams.in = in;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct RunOptions {
   PosixFileCalls files;
   // How long the machine waits for a file's lock that another process holds.
   std::chrono::milliseconds lockWait = kLockWait;
+  // The dictionary's region in bytes, when not the image's own.
+  std::optional<uint32_t> dictionaryBytes;
 };
 
 // The kernel image built by the build, and the build and source folders.

@@ -45,12 +45,14 @@ std::string contents(int fd) {
 WindowRun::WindowRun(std::vector<std::string> arguments)
     : WindowRun(buildDir() + "/window-test.exe", std::move(arguments)) {}
 
-WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files) {
+WindowRun::WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files,
+                     std::optional<uint32_t> dictionaryBytes) {
   in_ = tempFile();
   out_ = tempFile();
   err_ = tempFile();
   ProcessOptions options;
   options.imagePath = std::move(image);
+  options.dictionaryBytes = dictionaryBytes;
   options.arguments = std::move(arguments);
   options.libraries = windowLibraries();
   options.streams.in = in_;

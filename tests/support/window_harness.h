@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ class WindowRun {
   // The program with these command-line arguments.
   explicit WindowRun(std::vector<std::string> arguments = {});
   // Another windowed image (a path) with these arguments, its file system
-  // calls `files` (tests/support/file_faults.h makes failing ones).
-  WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files = {});
+  // calls `files` (tests/support/file_faults.h makes failing ones), run
+  // with a dictionary of dictionaryBytes when given.
+  WindowRun(std::string image, std::vector<std::string> arguments, PosixFileCalls files = {},
+            std::optional<uint32_t> dictionaryBytes = std::nullopt);
   ~WindowRun();
 
   // A step runs each time the program waits, until it returns true; then

@@ -9,8 +9,10 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "vm/image_layout.h"
 #include "win32/constants.h"
 #include "window_system/system.h"
+#include "tests/support/forth_run.h"
 #include "tests/support/window_harness.h"
 
 namespace tarn::test {
@@ -58,6 +60,22 @@ TEST(WindowMenu, MenuBarFollowsTheResourceTemplate) {
   EXPECT_TRUE(r.logged("NOMENU 0"));  // no resource of that name
   // EnableMenuItem's previous states: grayed, enabled, grayed; no such item.
   EXPECT_TRUE(r.logged("ITEMS FFFFFFFF 1 0 1"));
+}
+
+// With a larger dictionary the resource section lies higher; the menu is
+// found there all the same.
+TEST(WindowMenu, LoadsFromAnImageRunWithALargerDictionary) {
+  WindowRun r(buildDir() + "/window-test.exe", {}, {}, 4 * layout::kMegabyte);
+  r.waitFor("READY");
+  r.then([&] {
+    QList<QAction*> bar = dynamic_cast<QMainWindow*>(r.frame())->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[0]->text(), "&File");
+    EXPECT_NE(item(popup(r, "&File"), "&Open"), nullptr);
+    r.choose("&File", "&Exit");
+  });
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_TRUE(r.logged("MENU 1"));
 }
 
 TEST(WindowMenu, GrayedItemDoesNothingUntilEnabled) {
