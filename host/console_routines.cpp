@@ -1,6 +1,7 @@
 // The console primitives EKEY, ?TERMINAL, EMIT and TYPE over KERNEL32.
 #include "host/process.h"
 #include "vm/image_layout.h"
+#include "win32/errors.h"
 
 namespace tarn {
 
@@ -29,7 +30,17 @@ uint32_t Process::ekey() {
   for (;;) {
     InputRecord record;
     uint32_t got = 0;
-    if (!kernel32_.readConsole(con, &record, 1, got) || got == 0) throw ProcessExit{0};
+    if (!kernel32_.readConsole(con, &record, 1, got) || got == 0) {
+      // Ctrl+C while a key was awaited: no key, and the report of the
+      // interrupt, which the machine makes next, on a line of its own. (A
+      // wake left from an interrupt taken already is no key either.)
+      if (kernel32_.lastError() == win32::ERROR_OPERATION_ABORTED) {
+        if (!Machine::interruptPending()) continue;
+        typeText("\r\n");
+        return 0;
+      }
+      throw ProcessExit{0};
+    }
     if (record.type() != 1 || !record.keyDown()) continue;
     return record.character() ? record.character() : (record.scan() & 0xFF) << 8;
   }

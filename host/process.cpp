@@ -44,7 +44,15 @@ uint32_t Process::importFunction(uint32_t module, std::string_view function) {
   return libraries_.function(module, function);
 }
 
+bool Process::breakFromSignal() noexcept {
+  if (!interruptible_.load(std::memory_order_acquire)) return false;
+  Machine::interrupt();
+  kernel32_.interruptConsole();
+  return true;
+}
+
 void Process::imageLoaded(bool consoleSubsystem) {
+  consoleSubsystem_ = consoleSubsystem;
   std::string path = absolutePath(options_.imagePath);
   kernel32_.setProcess(path, windowsCommandLine(path, options_.arguments), consoleSubsystem);
 }
@@ -54,6 +62,9 @@ StartHandles Process::startHandles(const std::string& consoleName) {
   h.input = kernel32_.getStdHandle(Kernel32::kStdInput);
   h.output = kernel32_.getStdHandle(Kernel32::kStdOutput);
   h.console = kernel32_.createFile(consoleName, 0x80000000, 3);  // GENERIC_READ, OPEN_EXISTING
+  interruptible_.store(consoleSubsystem_ && kernel32_.inputIsTerminal() &&
+                           h.console != win32::INVALID_HANDLE_VALUE,
+                       std::memory_order_release);
   return h;
 }
 

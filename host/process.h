@@ -4,6 +4,7 @@
 // (win32/library.h).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +38,7 @@ struct ProcessOptions {
   std::function<void(const std::string&)> alsoReport;
 };
 
-class Process final : public HostPort, public LibraryHost {
+class Process final : public HostPort, public LibraryHost, public ConsoleBreak {
  public:
   explicit Process(ProcessOptions options);
   ~Process();
@@ -58,6 +59,12 @@ class Process final : public HostPort, public LibraryHost {
   HostLibraries& libraries() override { return libraries_; }
   std::unique_ptr<HostState>& windowState() override { return windowState_; }
   void report(const std::string& line) override;
+
+  // Ctrl+C: at the interactive console (a console image reading the
+  // console: standard input a terminal) it interrupts the running word,
+  // which the machine reports as "Interrupted" before the prompt comes
+  // back; anywhere else it is not taken and ends the process.
+  bool breakFromSignal() noexcept override;
 
  private:
   // Loading (HostPort).
@@ -104,6 +111,10 @@ class Process final : public HostPort, public LibraryHost {
   ProcessOptions options_;
   // The last byte EKEY took from standard input began or continued a line.
   bool inputLineOpen_ = false;
+  // Ctrl+C interrupts (see breakFromSignal); set once the start-up handles
+  // are known.
+  std::atomic<bool> interruptible_{false};
+  bool consoleSubsystem_ = false;
   Machine machine_;  // holds the memory: made first, gone last
   HostLibraries libraries_;
   Kernel32 kernel32_;

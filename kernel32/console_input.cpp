@@ -144,8 +144,9 @@ size_t ConsoleInput::peek(InputRecord* out, size_t n) {
 }
 
 size_t ConsoleInput::read(InputRecord* out, size_t n) {
+  interrupted_ = false;
   while (queue_.empty()) {
-    if (!fill(-1)) return 0;
+    if (!fill(-1) || interrupted_) return 0;
   }
   size_t k = 0;
   for (; k < n && !queue_.empty(); ++k) {

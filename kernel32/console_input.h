@@ -42,8 +42,14 @@ class ConsoleInput {
   size_t pending();
   // Copies up to n waiting records without removing them; returns the count.
   size_t peek(InputRecord* out, size_t n);
-  // Waits for at least one record, then removes up to n; 0 when the terminal is gone.
+  // Waits for at least one record, then removes up to n; 0 when the terminal
+  // is gone, or when interrupt() cut the wait short (then interrupted() is
+  // true until the next read).
   size_t read(InputRecord* out, size_t n);
+  // Ends a wait of read() now or the next one, without a record. Safe in a
+  // signal handler and from another thread.
+  void interrupt() noexcept;
+  bool interrupted() const { return interrupted_; }
 
   void inject(const InputRecord& record) { queue_.push_back(record); }
   // Decodes terminal bytes into records (public for tests of the decoder).
@@ -51,7 +57,8 @@ class ConsoleInput {
 
  private:
   // Waits up to timeoutMs (-1: without end) for the terminal's bytes and
-  // decodes them; false when the terminal is gone.
+  // decodes them; false when the terminal is gone. An interrupt() ends the
+  // wait with interrupted_ set.
   bool fill(int timeoutMs);
   // Decodes what the terminal has sent already, without waiting.
   void decodeWaiting();
@@ -59,6 +66,11 @@ class ConsoleInput {
 
   int fd_ = -1;
   bool injectedOnly_ = false;
+  // What interrupt() sets off: the write end of a pipe that the wait
+  // watches too (POSIX), or an event (Windows).
+  int wake_[2] = {-1, -1};
+  void* wakeEvent_ = nullptr;
+  bool interrupted_ = false;
   std::deque<InputRecord> queue_;
   std::string escape_;  // an escape sequence still being received
 };

@@ -1,6 +1,7 @@
 // The console input buffer's terminal on a POSIX system: the tty opened
 // read-write, put into raw mode on the first wait, and read when poll(2)
-// says bytes are there.
+// says bytes are there. An interrupt wakes the wait through a pipe of its
+// own (write(2) is safe in a signal handler, whichever thread takes it).
 #include "kernel32/console_input.h"
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@ ConsoleInput::ConsoleInput(const std::string& path) {
     return;
   }
   fd_ = fd;
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
 }
 
 ConsoleInput::~ConsoleInput() {
@@ -35,19 +37,35 @@ ConsoleInput::~ConsoleInput() {
     TerminalMode::restore();
     ::close(fd_);
   }
+  for (int fd : wake_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+void ConsoleInput::interrupt() noexcept {
+  if (wake_[1] < 0) return;
+  char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(wake_[1], &c, 1);
 }
 
 bool ConsoleInput::fill(int timeoutMs) {
   if (fd_ < 0) return false;
   TerminalMode::enterRaw(fd_);
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   int wait = escape_.empty() ? timeoutMs : kEscapeWaitMs;
-  int ready = poll(&p, 1, wait);
+  int ready = poll(p, wake_[0] >= 0 ? 2 : 1, wait);
   if (ready == 0) {
     flushEscape();
     return true;
   }
-  if (ready < 0) return true;  // interrupted: try again
+  if (ready < 0) return true;  // a signal: try again
+  if (wake_[0] >= 0 && (p[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(wake_[0], drain, sizeof drain) > 0) {
+    }
+    interrupted_ = true;
+    return true;
+  }
   char buf[256];
   ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n <= 0) return false;

@@ -3,7 +3,9 @@
 // own 20-byte records, byte for byte (event type at 0, key-down flag at 4,
 // repeat count at 8, virtual key at 10, scan code at 12, character at 14),
 // so every record is queued as it came: key presses and releases, and the
-// mouse, focus, size and menu records that the guest's words pass over.
+// mouse, focus, size and menu records that the guest's words pass over. An
+// interrupt (Ctrl+C, on the console's control thread) wakes the wait
+// through an event.
 #include "kernel32/console_input.h"
 
 #include <fcntl.h>
@@ -44,6 +46,7 @@ ConsoleInput::ConsoleInput(const std::string& path) {
     return;
   }
   fd_ = fd;
+  wakeEvent_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
 ConsoleInput::~ConsoleInput() {
@@ -51,6 +54,11 @@ ConsoleInput::~ConsoleInput() {
     TerminalMode::restore();
     ::_close(fd_);
   }
+  if (wakeEvent_) CloseHandle(static_cast<HANDLE>(wakeEvent_));
+}
+
+void ConsoleInput::interrupt() noexcept {
+  if (wakeEvent_) SetEvent(static_cast<HANDLE>(wakeEvent_));
 }
 
 bool ConsoleInput::fill(int timeoutMs) {
@@ -58,8 +66,14 @@ bool ConsoleInput::fill(int timeoutMs) {
   TerminalMode::enterRaw(fd_);
   HANDLE h = systemHandle(fd_);
   DWORD wait = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-  DWORD ready = WaitForSingleObject(h, wait);
+  HANDLE both[2] = {h, static_cast<HANDLE>(wakeEvent_)};
+  DWORD ready = WaitForMultipleObjects(wakeEvent_ ? 2 : 1, both, FALSE, wait);
   if (ready == WAIT_TIMEOUT) return true;
+  if (ready == WAIT_OBJECT_0 + 1) {
+    ResetEvent(both[1]);
+    interrupted_ = true;
+    return true;
+  }
   if (ready != WAIT_OBJECT_0) return false;
   INPUT_RECORD records[kBatch];
   DWORD n = 0;

@@ -1,5 +1,6 @@
 // The console's control events on Windows (Ctrl+C, Ctrl+Break, the console
-// closed, log-off, shut-down) in the place of the ending signals.
+// closed, log-off, shut-down) in the place of the ending signals. Ctrl+C
+// goes to the console's break first, which may take it.
 //
 // The system calls the handler on a thread of its own while the machine's
 // thread runs on, so the handler stops that thread first: what the output
@@ -35,7 +36,11 @@ std::atomic<const ExitSignals*> active{nullptr};
 
 }  // namespace
 
-BOOL WINAPI ConsoleEnding::onControlEvent(DWORD) {
+BOOL WINAPI ConsoleEnding::onControlEvent(DWORD event) {
+  if (event == CTRL_C_EVENT) {
+    const ExitSignals* signals = active.load(std::memory_order_acquire);
+    if (signals && signals->break_ && signals->break_->breakFromSignal()) return TRUE;
+  }
   if (const ExitSignals* signals = active.exchange(nullptr, std::memory_order_acq_rel)) {
     SuspendThread(static_cast<HANDLE>(signals->machineThread_));
     TerminalMode::restore();
@@ -45,7 +50,8 @@ BOOL WINAPI ConsoleEnding::onControlEvent(DWORD) {
   return TRUE;
 }
 
-ExitSignals::ExitSignals(const HeldOutput& output) : output_(output) {
+ExitSignals::ExitSignals(const HeldOutput& output, ConsoleBreak* consoleBreak)
+    : output_(output), break_(consoleBreak) {
   HANDLE self = nullptr;
   if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
                       THREAD_SUSPEND_RESUME, FALSE, 0))

@@ -47,6 +47,7 @@ Kernel32::Kernel32(GuestMemory& memory, const HostLibraries& libraries, ProcessS
     Kind kind = *found;
     stdHandles_[i] = add({fds[i], kind, false});
     if (i == 0) bufferIn_ = kind == Kind::file || kind == Kind::pipe;
+    if (i == 0) inputIsTerminal_ = kind == Kind::terminal;
     if (i == 1) bufferOut_ = kind != Kind::terminal;
   }
 }
@@ -117,6 +118,12 @@ uint32_t Kernel32::add(Handle h) {
   return value;
 }
 
+void Kernel32::interruptConsole() noexcept {
+  if (ConsoleInput* c = consoleToInterrupt_.load(std::memory_order_acquire)) c->interrupt();
+}
+
+bool Kernel32::inputIsTerminal() const { return inputIsTerminal_; }
+
 ConsoleInput* Kernel32::console(uint32_t handle) {
   Handle* h = find(handle);
   return h && h->kind == Kind::console ? console_.get() : nullptr;
@@ -139,6 +146,7 @@ uint32_t Kernel32::openConsole() {
   if (!console_) {
     console_ = streams_.injectedConsole ? streams_.injectedConsole
                                         : std::make_shared<ConsoleInput>(streams_.console);
+    consoleToInterrupt_.store(console_.get(), std::memory_order_release);
   }
   if (!console_->open()) {
     lastError_ = ERROR_FILE_NOT_FOUND;
@@ -485,7 +493,7 @@ bool Kernel32::readConsole(uint32_t handle, InputRecord* out, uint32_t n, uint32
   if (!c) return fail(ERROR_INVALID_HANDLE);
   if (n == 0) return true;
   got = static_cast<uint32_t>(c->read(out, n));
-  if (got == 0) return fail(ERROR_BROKEN_PIPE);
+  if (got == 0) return fail(c->interrupted() ? ERROR_OPERATION_ABORTED : ERROR_BROKEN_PIPE);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -131,6 +132,11 @@ class Kernel32 : public HeldOutput {
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
+  // Ends a wait for console input now or the next one: ReadConsoleInputA
+  // then fails with ERROR_OPERATION_ABORTED. Safe in a signal handler.
+  void interruptConsole() noexcept;
+  // Standard input is a terminal (the console), not a file or a pipe.
+  bool inputIsTerminal() const;
   // The standard error stream, for the machine's own one-line reports.
   int errorStream() const { return streams_.err; }
 
@@ -185,9 +191,11 @@ class Kernel32 : public HeldOutput {
   uint32_t stdHandles_[3] = {0, 0, 0};
   bool bufferOut_ = false;  // standard output is no terminal: collect it
   bool bufferIn_ = false;   // standard input is a file or a pipe: read ahead
+  bool inputIsTerminal_ = false;
   OutputBuffer out_;
   ReadAhead in_;
   std::shared_ptr<ConsoleInput> console_;
+  std::atomic<ConsoleInput*> consoleToInterrupt_{nullptr};
   bool consoleAllowed_ = true;
   uint32_t lastError_ = 0;
   uint32_t outputError_ = 0;  // a write to standard output failed with it

@@ -9,12 +9,21 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The one static pointer: a signal handler has no other way to reach the
-// output it must write. Set only while an ExitSignals object lives.
+// The static pointers: a signal handler has no other way to reach the
+// output it must write, or the break that Ctrl+C may be. Set only while an
+// ExitSignals object lives.
 std::atomic<const HeldOutput*> held{nullptr};
+std::atomic<ConsoleBreak*> breaks{nullptr};
 
 extern "C" void onExitSignal(int sig) {
   int savedErrno = errno;
+  if (sig == SIGINT) {
+    ConsoleBreak* b = breaks.load(std::memory_order_acquire);
+    if (b && b->breakFromSignal()) {
+      errno = savedErrno;
+      return;
+    }
+  }
   if (const HeldOutput* output = held.load(std::memory_order_acquire)) output->writeOutFromSignal();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -27,8 +36,9 @@ extern "C" void onExitSignal(int sig) {
 
 }  // namespace
 
-ExitSignals::ExitSignals(const HeldOutput& output) {
+ExitSignals::ExitSignals(const HeldOutput& output, ConsoleBreak* consoleBreak) {
   held.store(&output, std::memory_order_release);
+  breaks.store(consoleBreak, std::memory_order_release);
   struct sigaction action {};
   action.sa_handler = onExitSignal;
   action.sa_flags = SA_RESTART;
@@ -46,6 +56,7 @@ ExitSignals::~ExitSignals() {
     sigaction(kSignals[i], nullptr, &now);
     if (now.sa_handler == onExitSignal) sigaction(kSignals[i], &previous_[i], nullptr);
   }
+  breaks.store(nullptr, std::memory_order_release);
   held.store(nullptr, std::memory_order_release);
 }
 

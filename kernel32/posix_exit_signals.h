@@ -19,12 +19,25 @@ class HeldOutput {
   ~HeldOutput() = default;
 };
 
+// What Ctrl+C (SIGINT; on Windows the console's CTRL_C_EVENT) may do in
+// place of ending the process.
+class ConsoleBreak {
+ public:
+  // Runs inside the signal handler (on Windows, on the thread the system
+  // calls the handler on): true when the break was taken and the process
+  // goes on.
+  virtual bool breakFromSignal() noexcept = 0;
+
+ protected:
+  ~ConsoleBreak() = default;
+};
+
 // Installs the handlers for its lifetime, one object at a time; the output
-// must outlive it. The previous actions come back at the end, unless another
-// handler has been installed meanwhile.
+// (and the break, when given) must outlive it. The previous actions come
+// back at the end, unless another handler has been installed meanwhile.
 class ExitSignals {
  public:
-  explicit ExitSignals(const HeldOutput& output);
+  explicit ExitSignals(const HeldOutput& output, ConsoleBreak* consoleBreak = nullptr);
   ~ExitSignals();
   ExitSignals(const ExitSignals&) = delete;
   ExitSignals& operator=(const ExitSignals&) = delete;
@@ -39,6 +52,7 @@ class ExitSignals {
   // output out (kernel32/exit_signals_windows.cpp).
   friend struct ConsoleEnding;
   const HeldOutput& output_;
+  ConsoleBreak* break_;
   void* machineThread_ = nullptr;
 #endif
 };

@@ -27,12 +27,25 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction previous[std::size(kSignals)];
 
 void onSignal(int sig) {
+  int fd = saved.fd;
+  termios raw;
+  bool wasRaw = fd >= 0 && tcgetattr(fd, &raw) == 0;
   TerminalMode::restore();
   for (size_t i = 0; i < std::size(kSignals); ++i) {
     if (kSignals[i] != sig) continue;
     const struct sigaction& p = previous[i];
     if (!(p.sa_flags & SA_SIGINFO) && p.sa_handler != SIG_DFL && p.sa_handler != SIG_IGN) {
       p.sa_handler(sig);
+      // The handler came back. When it raised the signal again, the
+      // process ends as this handler returns; otherwise the signal was taken
+      // (Ctrl+C interrupted a word) and the process goes on, in raw mode as
+      // before.
+      sigset_t pending;
+      bool ending = sigpending(&pending) == 0 && sigismember(&pending, sig);
+      if (wasRaw && !ending) {
+        saved.fd = fd;
+        tcsetattr(fd, TCSANOW, &raw);
+      }
       return;
     }
   }

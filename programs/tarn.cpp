@@ -262,7 +262,8 @@ int main(int argc, char** argv) {
 #endif
   tarn::Process process(std::move(options));
   // SIGTERM, SIGINT and SIGHUP (on Windows the console's control events)
-  // still write out what standard output holds.
-  tarn::ExitSignals exitSignals(process.kernel32());
+  // still write out what standard output holds; Ctrl+C at the console
+  // interrupts the running word instead.
+  tarn::ExitSignals exitSignals(process.kernel32(), &process);
   return process.run();
 }

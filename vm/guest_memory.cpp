@@ -8,6 +8,7 @@
 namespace tarn {
 
 std::string describe(const MachineFault& fault) {
+  if (fault.kind == FaultKind::interrupted) return "Interrupted";
   const char* what = "Machine fault";
   switch (fault.kind) {
     case FaultKind::access: what = "Access violation at"; break;
@@ -16,6 +17,7 @@ std::string describe(const MachineFault& fault) {
     case FaultKind::divideOverflow: what = "Division overflow at"; break;
     case FaultKind::notCallable: what = "Not a function at"; break;
     case FaultKind::callbackReturn: what = "Callback return broken at"; break;
+    case FaultKind::interrupted: break;
   }
   char text[64];
   std::snprintf(text, sizeof text, "%s %08X", what, static_cast<unsigned>(fault.address));

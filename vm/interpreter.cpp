@@ -7,7 +7,10 @@
 // is accessed unchecked: the address space is a reservation in which every
 // unmapped page faults (vm/guest_memory.h). Routines that talk to the host
 // store the registers into regs_ first and reload them afterwards.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <optional>
 
@@ -137,6 +140,38 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
 
 }  // namespace
 
+namespace {
+
+// The dispatch table the inner interpreter jumps through (live), the
+// routines it holds (routines), and where an interrupt sends every entry.
+// One for the process: the label addresses are the function's own.
+struct Dispatch {
+  void* live[kRoutineNumbers];
+  void* routines[kRoutineNumbers];
+  void* interrupt;
+  std::atomic<bool> ready;
+};
+
+Dispatch& dispatch() {
+  static Dispatch d;  // constant-initialized: safe to reach from a signal handler
+  return d;
+}
+
+}  // namespace
+
+// Every entry of the live table to the interrupt: the next dispatch stops the
+// run, whatever routine it was for; nothing on the way of a routine changes.
+void Machine::interrupt() noexcept {
+  Dispatch& d = dispatch();
+  if (!d.ready.load(std::memory_order_acquire)) return;
+  for (auto& t : d.live) t = d.interrupt;
+}
+
+bool Machine::interruptPending() noexcept {
+  Dispatch& d = dispatch();
+  return d.ready.load(std::memory_order_acquire) && d.live[0] == d.interrupt;
+}
+
 // The function starts on a page of its own, so that where its routines lie
 // relative to the processor's caches and branch prediction depends on this
 // file alone, not on the size of the code linked before it (the same
@@ -148,18 +183,19 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
   // the tag and one comparison find both a wrong tag and a number past the
   // table, and the table is 2 KB that a start fills at once (a table for
   // every 16-bit number would be 128 fresh pages to fault in).
-  static void* table[kRoutineNumbers];
-  static bool ready = false;
-  if (!ready) {
-    for (auto& t : table) t = &&bad_instruction;
-#define TARN_ROUTINE_LABEL(number, id, name) table[number] = &&r_##id;
+  Dispatch& d = dispatch();
+  if (!d.ready.load(std::memory_order_acquire)) {
+    for (auto& t : d.routines) t = &&bad_instruction;
+#define TARN_ROUTINE_LABEL(number, id, name) d.routines[number] = &&r_##id;
     TARN_ROUTINES(TARN_ROUTINE_LABEL)
 #undef TARN_ROUTINE_LABEL
-    ready = true;
+    std::copy(std::begin(d.routines), std::end(d.routines), d.live);
+    d.interrupt = &&interrupted;
+    d.ready.store(true, std::memory_order_release);
   }
 
   uint8_t* const m = memory_.base();
-  void* const* routines = table;
+  void* const* routines = d.live;
   asm("" : "+r"(routines));  // keep the table's address in a register
   GuestReg ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp;
   uint32_t tos = regs_.tos;
@@ -925,6 +961,13 @@ r_oneplusstore:  // 1+!
   st32(m, tos, ld32(m, tos) + 1);
   DROP1();
   NEXT();
+
+interrupted:
+  // Every entry of the table led here (Machine::interrupt): the routines go
+  // back, and the run stops as at a fault.
+  std::copy(std::begin(d.routines), std::end(d.routines), d.live);
+  SYNC();
+  throw MachineFault{FaultKind::interrupted, ip};
 
 bad_instruction:
   SYNC();

@@ -80,6 +80,7 @@ void Machine::load() {
 
   host_.imageLoaded(subsystem_ == pe::kSubsystemConsole);
   faultCfa_ = kernelWord("(FAULT)");
+  reportCfa_ = kernelWord("(REPORT)");
   errorCfa_ = kernelWord("ERROR");
 }
 
@@ -203,11 +204,13 @@ bool Machine::runOnce(bool startWithW, uint32_t& result, MachineFault& fault) {
 // touches no HERE outside the dictionary), and QUIT starts again with empty
 // stacks, with HERE and TIB put back where they went astray. The text goes
 // into the boot table's terminal input buffer, which is always there and
-// whose line the fault abandons. Inside a callback, in a windowed image, or
-// when faults come without end, the run ends.
+// whose line the fault abandons. An interrupt is no word's doing: (REPORT)
+// prints it, without the word at HERE. Inside a callback, in a windowed
+// image, or when faults come without end, the run ends.
 void Machine::recover(const MachineFault& fault) {
+  bool interrupt = fault.kind == FaultKind::interrupted;
   bool interactive = subsystem_ == pe::kSubsystemConsole && hostDepth_ == 0 && faultCfa_ &&
-                     ++faultsInRow_ <= kMaxFaultsInRow;
+                     (interrupt || ++faultsInRow_ <= kMaxFaultsInRow);
   if (interactive) {
     try {
       uint32_t up = userPointer();
@@ -219,7 +222,7 @@ void Machine::recover(const MachineFault& fault) {
       regs_.rp = memory_.read32(up + layout::user::r0);
       push(tib);
       push(static_cast<uint32_t>(text.size()));
-      regs_.w = faultCfa_;
+      regs_.w = interrupt && reportCfa_ ? reportCfa_ : faultCfa_;
       return;
     } catch (const MachineFault&) {
       // The user area or the stacks are gone: nothing left to recover into.

@@ -49,6 +49,14 @@ class Machine {
   // CALL: entry, a host export, or the code of BYE; anything else faults.
   uint32_t callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t a4);
 
+  // Stops the running guest code at its next step, as a fault of kind
+  // interrupted that recovers like the others; a run that is not in the
+  // interpreter stops when it comes back to it. Safe in a signal handler
+  // and from another thread; for the machine that runs in this process.
+  static void interrupt() noexcept;
+  // An interrupt waits for the interpreter to take it.
+  static bool interruptPending() noexcept;
+
   // Depth of host-to-guest calls now running (0: the main interpreter).
   int callbackDepth() const { return hostDepth_; }
 
@@ -96,6 +104,7 @@ class Machine {
   uint32_t entry_ = 0;
   uint32_t stackReserve_ = 0;
   uint32_t faultCfa_ = 0;  // (FAULT): the interactive system's report of a fault
+  uint32_t reportCfa_ = 0;  // (REPORT): its report of an interrupt, where the image has it
   uint32_t errorCfa_ = 0;
   int hostDepth_ = 0;
   uint32_t hostFrame_ = 0;

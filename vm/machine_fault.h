@@ -13,6 +13,7 @@ enum class FaultKind {
   divideOverflow, // a quotient that does not fit in 32 bits
   notCallable,    // CALL of an address that is no function
   callbackReturn, // a callback's exit found no frame to return to
+  interrupted,    // the run was interrupted (Ctrl+C at the console)
 };
 
 struct MachineFault {
