@@ -1,7 +1,7 @@
 // console_keys: types keys into a console of its own and runs a program on
 // that console, for the wine tests of the console input path.
 //
-//   console_keys [--interrupt FILE] KEYS OUTPUT COMMAND [ARGS...]
+//   console_keys [--interrupt FILE [--after KEYS2]] KEYS OUTPUT COMMAND [ARGS...]
 //
 // KEYS are queued in the console input buffer as key presses and releases,
 // each character typing itself, with \n (Enter), \b (backspace), \t (tab),
@@ -9,7 +9,8 @@
 // itself), {F1} (a key with no character: scan code 59) and {mouse} (a mouse
 // record, no key at all). COMMAND then runs with the console as its
 // standard input and OUTPUT (a file) as its standard output and error.
-// --interrupt: once FILE exists, the console gets Ctrl+C.
+// --interrupt: once FILE exists, the console gets Ctrl+C; --after: KEYS2
+// are typed a moment after it.
 //
 // It prints, one per line: the console's input mode before the run
 // ("mode before 1F7"), with --interrupt its mode while the program reads
@@ -78,12 +79,19 @@ bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 int main(int argc, char** argv) {
   int at = 1;
   const char* interrupt = nullptr;
+  const char* after = nullptr;
   if (argc > 2 && std::string(argv[1]) == "--interrupt") {
     interrupt = argv[2];
     at = 3;
+    if (argc > 4 && std::string(argv[3]) == "--after") {
+      after = argv[4];
+      at = 5;
+    }
   }
   if (argc < at + 3) {
-    std::fprintf(stderr, "usage: console_keys [--interrupt FILE] KEYS OUTPUT COMMAND [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: console_keys [--interrupt FILE [--after KEYS2]] KEYS OUTPUT COMMAND "
+                 "[ARGS...]\n");
     return 2;
   }
   FreeConsole();
@@ -140,6 +148,11 @@ int main(int argc, char** argv) {
     GetConsoleMode(in, &mode);
     std::printf("mode running %lX\n", mode);
     GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    if (after) {
+      Sleep(500);
+      std::vector<INPUT_RECORD> more = records(after);
+      WriteConsoleInputA(in, more.data(), static_cast<DWORD>(more.size()), &written);
+    }
   }
   if (WaitForSingleObject(p.hProcess, 30000) != WAIT_OBJECT_0) {
     TerminateProcess(p.hProcess, 1);

@@ -44,6 +44,7 @@ cases=(
   "replace          replace            forth.exe        0  image.exe"
   "kept             kept               forth.exe        0  ="
   "large            large              forth.exe        0  -"
+  "include          include            forth.exe        0  -         first.fs"
   "hex_16f88        hex_edit           editor-core.exe  0  image.hex image.hex"
   "hex_1840         hex_edit           editor-core.exe  0  image.hex image.hex"
   "hex_classic      hex_edit           editor-core.exe  0  image.hex image.hex"
@@ -66,6 +67,15 @@ prepare() {
       printf 'old\n' >"$dir/old.txt"
       ;;
     large) truncate -s 5G "$dir/big.bin" ;;  # sparse: it takes no room
+    include)
+      # Source files with tabs, CR LF, no last line end; one includes
+      # another beside it, one fails.
+      mkdir "$dir/lib"
+      printf ': GREET ." from first" CR ;\nGREET\n' >"$dir/first.fs"
+      printf '\t1\t2 + . CR\r\nINCLUDE b.fs\r\n3 . CR' >"$dir/lib/a.fs"
+      printf ': SQ DUP * ;\n4 SQ . CR\n' >"$dir/lib/b.fs"
+      printf '5 .\nNOSUCH\n' >"$dir/lib/bad.fs"
+      ;;
     hex_16f88) cp "$fixtures/t5100-16f88.hex" "$dir/image.hex" ;;
     hex_1840 | hex_twice) cp "$fixtures/t5100-1840.hex" "$dir/image.hex" ;;
     hex_classic | hex_unchanged) cp "$fixtures/t5100-classic.hex" "$dir/image.hex" ;;
@@ -378,11 +388,11 @@ report interrupt "$why"
 # are on Linux (backspace, a bell for one on an empty line, tab and escape
 # dropped, a key with no character and a mouse record passed over); EKEY
 # gives a function key's scan code times 256 (F1: 15104) and ?TERMINAL 0
-# once only releases and a mouse record wait. Ctrl+C on the console writes
-# out what standard output holds, as SIGINT does on Linux, and ends the
-# process with STATUS_CONTROL_C_EXIT. While the image reads keys the console
-# keeps processing Ctrl+C and echoes nothing itself; afterwards it has the
-# mode it had before.
+# once only releases and a mouse record wait. Ctrl+C on the console
+# interrupts the running word: "Interrupted", and the session goes on with
+# the keys typed after it. While the image reads keys the console keeps
+# processing Ctrl+C and echoes nothing itself; afterwards it has the mode it
+# had before.
 keys="$win/tests/console-keys.exe"  # built with the Windows tree
 
 # modes REPORT: "" when the console's mode before and after the run in the
@@ -433,19 +443,24 @@ elif ! grep -qx 'exit 0' "$dir/keys.report"; then
 fi
 report console_keys "$why"
 
-# interrupt.fs typed (\ doubled for the helper), then Ctrl+C. (This wine
-# passes Ctrl+Break on to no program: the handler takes both alike.)
+# interrupt.fs typed (\ doubled for the helper), then Ctrl+C, then a line
+# that shows the session going on with empty stacks. (This wine passes
+# Ctrl+Break on to no program: the handler takes both alike.)
 typed="$(sed 's/\\/\\\\/g; s/$/\\n/' "$here/cases/interrupt.fs" | tr -d '\n')"
-(cd "$dir" && wine "$keys" --interrupt ready "$typed" interrupt.out "$win/tarn.exe" \
-  "$linux/forth.exe" | tr -d '\r' >interrupt.report) || true
+(cd "$dir" && wine "$keys" --interrupt ready --after '1 2 DEPTH . .\n0 BYE\n' "$typed" \
+  interrupt.out "$win/tarn.exe" "$linux/forth.exe" | tr -d '\r' >interrupt.report) || true
 why="$(modes "$dir/interrupt.report")"
 if [ -n "$why" ]; then
   :
 elif ! grep -q '^mode running' "$dir/interrupt.report"; then
   why="the image did not reach the word that never returns"
-elif ! cmp -s "$work/interrupt/linux.out" "$dir/interrupt.out"; then
-  why="output differs: $(cmp "$work/interrupt/linux.out" "$dir/interrupt.out" 2>&1 || true)"
-elif ! grep -qx 'exit C000013A' "$dir/interrupt.report"; then
+elif ! tr -d '\r' <"$dir/interrupt.out" | grep -q '^HANG$'; then
+  why="the image did not echo the word that never returns"
+elif ! tr -d '\r' <"$dir/interrupt.out" | grep -qx 'Interrupted '; then
+  why="no report of the interrupt: $(tr -d '\r' <"$dir/interrupt.out" | tail -3)"
+elif ! answers "$dir/interrupt.out" '1 2 DEPTH . .' '2 2  Ok'; then
+  why="the session did not go on: $(tr -d '\r' <"$dir/interrupt.out" | tail -3)"
+elif ! grep -qx 'exit 0' "$dir/interrupt.report"; then
   why="$(grep exit "$dir/interrupt.report" || echo "no exit code")"
 fi
 report console_interrupt "$why"
