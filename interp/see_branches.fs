@@ -162,7 +162,7 @@
   ELSE (SEE-ITEM) THEN ;
 
 \ (SEE-DO) ( to p -- to p' )  a (DO) at p: DO ... LOOP or DO ... +LOOP when
-\ its (LOOP) or (+LOOP) comes before to, else the word alone
+\ the loop's end comes before to, else the word alone
 : (SEE-DO)
   2DUP CELL+ SWAP OVER ' (LOOP) CFA (SEE-FIND)
   -DUP 0= IF 2DUP CELL+ SWAP OVER ' (+LOOP) CFA (SEE-FIND) THEN
@@ -214,8 +214,7 @@
 \ (SEE-HOW) ( bound maxT p -- bound maxT p kind )  how the code ends at p,
 \ maxT being the farthest target of the branches before p: 1 at a ;S, 2 at
 \ the bound, 3 after a BRANCH back, 4 at (;CODE), 5 at an anonymous
-\ primitive (a cell that names the next, as [CODE] lays it); 0 when it
-\ goes on
+\ primitive, whose cell names the next as [CODE] lays it; 0 when it goes on
 : (SEE-HOW)
   (SEE-OUT?) IF 2 ELSE
   (SEE-EXIT?) IF 1 ELSE
@@ -224,11 +223,18 @@
   (SEE-AGAIN?) IF 3 ELSE 0
   THEN THEN THEN THEN THEN ;
 
-\ (SEE-STOP) ( bound maxT p -- bound maxT p 0 | end kind 1 )  the end and its
-\ kind when the code ends at p
+\ (SEE-AFTER-AGAIN) ( bound p -- end kind )  the end after a BRANCH back at
+\ p: at the ;S that follows it before bound (kind 1), as ; compiles it
+\ after AGAIN, else right after it (3)
+: (SEE-AFTER-AGAIN)
+  8 +  DUP @ ' ;S CFA = >R  2DUP CELL+ SWAP U< 0=  R> AND
+  IF SWAP DROP 1 ELSE SWAP DROP 3 THEN ;
+
+\ (SEE-STOP) ( bound maxT p -- bound maxT p 0 ) or ( bound maxT p -- end kind 1 );
+\ the end and its kind when the code ends at p
 : (SEE-STOP)
   (SEE-HOW) -DUP IF
-    >R SWAP DROP SWAP DROP  R 3 = IF 8 + THEN  R> 1
+    >R SWAP DROP  R 3 = IF (SEE-AFTER-AGAIN) R> DROP ELSE SWAP DROP R> THEN  1
   ELSE 0 THEN ;
 
 \ (SEE-ON) ( bound maxT p -- bound maxT' p' )  past the item at p
