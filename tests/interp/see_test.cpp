@@ -109,6 +109,7 @@ const Case kKinds[] = {
      "  INTERPRET STATE @ 0= UNTIL .\"  Ok\" AGAIN ( no ;S )\r\n"},
     {"SEE (MAIN)", ": (MAIN) NOOP ABORT ( no ;S )\r\n"},
     {"SEE ERROR", ": ERROR WARNING @ IF (ABORT) THEN (ERROR) MESSAGE SP! QUIT ( no ;S )\r\n"},
+    {": A 1 2 [ SMUDGE : B 3 ; SEE A", ": A 1 2 ( no ;S )\r\n"},
     // Application words: KERNEL32: and CALL:.
     {"KERNEL32: GetTickCount SEE GetTickCount", "KERNEL32: GetTickCount\r\n"},
     {"CALL: CB DROP DROP + ; SEE CB", "CALL: CB DROP DROP + ;\r\n"},
