@@ -15,7 +15,7 @@ sources = [
     "interp/errors.fs", "interp/numeric.fs", "interp/parsing.fs", "interp/interpreter.fs",
     "interp/compiler.fs", "interp/control.fs", "interp/vocabulary.fs",
     "interp/dictionary_space.fs", "interp/main.fs", "host/files.fs", "host/arguments.fs", "host/calls.fs",
-    "host/image.fs",
+    "host/image.fs", "host/include.fs", "interp/see_headers.fs", "interp/see_branches.fs", "interp/see.fs",
 ]
 # The user-variable offsets that "[LAYOUT] USER-NAME USER NAME" takes from
 # vm/image_layout.h: namespace user's "vocLink = 20" is USER-VOC-LINK.
@@ -47,7 +47,7 @@ for src in sources:
         if m:
             pending = (m.group(1), m.group(2), m.group(3))
             continue
-        m = re.match(r"^(?::|ALIAS|ROOT-VOCABULARY|NULL-WORD) ?(\S*)", line)
+        m = re.match(r"^(?::|ALIAS|ROOT-VOCABULARY|ROUTINE-TABLE|NULL-WORD) ?(\S*)", line)
         if m and line.strip():
             name = m.group(1) if not line.startswith("NULL-WORD") else "<null>"
             if pending and pending[0] == name:

@@ -67,12 +67,15 @@ TEST_P(SaveShape, HeaderFields) {
   }
 }
 
+// The shapes of images of a few sizes, each HERE and resource block 0x4000
+// above the kernel's end: the image a 1 MB application of this size would
+// save (its headers counted from the file's start).
 const Shape kShapes[] = {
-    {"Delivered", "4062A8 DP ! 406200 A8 .rsrc GUI", 0x5600, 0x5400, 0x1000, 0xA8, 0x5400, 0x102000, 2},
-    {"HereOnBoundary", "406400 DP ! 406200 A8 .rsrc", 0x5600, 0x5400, 0x1000, 0xA8, 0x5400, 0x102000, 3},
-    {"NoResource", "406000 DP ! 402E00 0 .rsrc", 0x5200, 0x5000, 0x1000, 0, 0x2000, 0x102000, 3},
-    {"LargeResource", "408000 DP ! 406200 1001 .rsrc", 0x7200, 0x7000, 0x2000, 0x1001, 0x5400, 0x103000, 3},
-    {"ResourceOffBoundary", "408000 DP ! 406210 20 .rsrc", 0x7200, 0x7000, 0x1000, 0x20, 0x5600, 0x102000, 3},
+    {"Delivered", "40A2A8 DP ! 40A200 A8 .rsrc GUI", 0x9600, 0x9400, 0x1000, 0xA8, 0x9400, 0x102000, 2},
+    {"HereOnBoundary", "40A400 DP ! 40A200 A8 .rsrc", 0x9600, 0x9400, 0x1000, 0xA8, 0x9400, 0x102000, 3},
+    {"NoResource", "40A000 DP ! 402E00 0 .rsrc", 0x9200, 0x9000, 0x1000, 0, 0x2000, 0x102000, 3},
+    {"LargeResource", "40C000 DP ! 40A200 1001 .rsrc", 0xB200, 0xB000, 0x2000, 0x1001, 0x9400, 0x103000, 3},
+    {"ResourceOffBoundary", "40C000 DP ! 40A210 20 .rsrc", 0xB200, 0xB000, 0x1000, 0x20, 0x9600, 0x102000, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Save, SaveShape, testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,9 +1,13 @@
 // tarn-build, the builder of the kernel image: the values of the image
-// layout that the kernel's sources take by name with [LAYOUT].
+// layout that the kernel's sources take by name with [LAYOUT], and the
+// table of the routines' names that ROUTINE-TABLE lays.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "tests/support/forth_run.h"
 #include "tests/support/kernel_build.h"
+#include "vm/routines.h"
 
 namespace tarn::test {
 namespace {
@@ -22,6 +26,30 @@ TEST(Build, LayoutNamesLayTheirValues) {
   ASSERT_EQ(b.exitCode, 0) << b.err;
   RunResult r = runImage(image, "");
   EXPECT_EQ(r.out, "18 1C 24 34 38 48 4C 402E00 A0202083 400140 400001 0 14 40 1 \r\nTarn Forth 1.0\r\n");
+}
+
+// Every routine of the table, in its order: the number, then the name as
+// routines.h spells its identifier; the number 0 ends the table.
+TEST(Build, RoutineTableLaysEveryRoutinesName) {
+  TempDir dir;
+  std::string image = dir.file("routines.exe");
+  Built b = buildKernel(dir,
+                        "ROUTINE-TABLE NAMES\n"
+                        ": SHOW  HEX NAMES BEGIN DUP W@ WHILE DUP W@ . 2+ COUNT 2DUP TYPE SPACE + REPEAT\n"
+                        "  2+ ' SHOW NFA - .  ' NAMES NAMES = .  DECIMAL ;\n",
+                        image, "SHOW");
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  std::string expected;
+  char number[16];
+  for (const RoutineInfo& r : kRoutines) {
+    std::snprintf(number, sizeof number, "%X ", r.number);
+    expected += number + std::string(r.id) + " ";
+  }
+  // The table ends where the next word's header begins. NAMES gives its
+  // parameter field, as a variable does.
+  expected += "0 1 ";
+  RunResult r = runImage(image, "");
+  EXPECT_EQ(r.out, expected + "\r\nTarn Forth 1.0\r\n");
 }
 
 struct BadLayout {

@@ -80,7 +80,7 @@ struct Item {
 };
 
 struct Definition {
-  enum Kind { code, alias, user, colon, nullWord, rootVocabulary } kind;
+  enum Kind { code, alias, user, colon, nullWord, rootVocabulary, routineTable } kind;
   std::string name;
   bool immediate = false;
   std::string target;  // code: routine name; alias: the other word
@@ -113,7 +113,7 @@ class Sources {
       } else if (w == "(") {
         src.until(')');
       } else if (w == "CODE" || w == "ALIAS" || w == "USER" || w == ":" || w == "NULL-WORD" ||
-                 w == "ROOT-VOCABULARY") {
+                 w == "ROOT-VOCABULARY" || w == "ROUTINE-TABLE") {
         Definition d;
         d.where = src.where();
         if (w == "NULL-WORD") {
@@ -136,6 +136,8 @@ class Sources {
           numbers.pop_back();
         } else if (w == "ROOT-VOCABULARY") {
           d.kind = Definition::rootVocabulary;
+        } else if (w == "ROUTINE-TABLE") {
+          d.kind = Definition::routineTable;
         } else if (w == ":") {
           d.kind = Definition::colon;
           readBody(src, d);
@@ -417,7 +419,23 @@ class Image {
         refer(Fixup::label, "code:docol", d.where);
         compileBody(d);
         break;
+      case Definition::routineTable:
+        refer(Fixup::label, "code:dovar", d.where);
+        layRoutineNames(d.where);
+        break;
     }
+  }
+
+  // Each routine of the table: its number in two bytes and its identifier
+  // as a counted string; a number 0 ends the list.
+  void layRoutineNames(const std::string& where) {
+    for (const RoutineInfo& r : kRoutines) {
+      byte(r.number & 0xFF);
+      byte(r.number >> 8);
+      counted(r.id, where);
+    }
+    byte(0);
+    byte(0);
   }
 
   // The tail COUNT TYPE SPACE ;S after MESSAGE's instruction; its ;S cell is

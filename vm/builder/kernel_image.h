@@ -17,6 +17,9 @@
 //   IMMEDIATE             marks the word just defined
 //   NULL-WORD             the null word (named <null> in the order list)
 //   ROOT-VOCABULARY name  the root vocabulary
+//   ROUTINE-TABLE name    a variable holding the names of vm/routines.h: for
+//                         each routine its number (two bytes) and its
+//                         identifier (counted), then a number 0
 //   MESSAGE-TEXT text     the next text of MESSAGE's table (rest of the line)
 // Inside a definition: numbers (decimal, or hexadecimal after $), word names
 // (forward references allowed), the control structures, ." text" , " text" ,
