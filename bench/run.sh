@@ -132,10 +132,9 @@ echo "Results checked: sieve 1899 primes (x1000), fib(25) = 75025 (x40)," \
 # ---- times ----------------------------------------------------------------
 # The timed runs come in rounds of two runs per system, each round over all
 # programs, so that a change in the machine's load between rounds falls on
-# all four systems alike. The figure kept is the best of all rounds.
-# best SYSTEM PROGRAM: the shortest run, in milliseconds (hyperfine gives seconds)
-best() { awk -v s="$1" -v p="$2" '$1 == s && $2 == p && (b == "" || $3 < b) { b = $3 } END { print b * 1000 }' "$work/times"; }
-: > "$work/times"
+# all four systems alike. Each round's mean of a system's two runs is its
+# time in that round; a ratio is taken round by round, and the table gives
+# the median of the rounds and their spread (lowest and highest round).
 : > "$work/empty.fs"
 rounds=$(((runs + 1) / 2))
 for ((r = 1; r <= rounds; r++)); do
@@ -150,12 +149,10 @@ for ((r = 1; r <= rounds; r++)); do
     # hyperfine's notes (such as the one on runs under 5 ms) are shown only
     # when it fails
     if ! hyperfine --style none --warmup "$w" --runs 2 \
-        --export-csv "$work/$p.csv" "${args[@]}" > "$work/hyperfine.log" 2>&1; then
+        --export-json "$work/$p.$r.json" "${args[@]}" > "$work/hyperfine.log" 2>&1; then
       cat "$work/hyperfine.log" >&2
       exit 1
     fi
-    # columns: command,mean,stddev,median,user,system,min,max
-    awk -F, -v p="$p" 'NR > 1 { print $1, p, $7 }' "$work/$p.csv" >> "$work/times"
   done
 done
 
@@ -168,29 +165,39 @@ echo "Timing the HEX cycle and the editor's start ..." >&2
 
 echo
 echo "Tarn's time and each peer's (ms), and Tarn's time divided by the peer's"
-echo "(below 1: Tarn is faster):"
+echo "(below 1: Tarn is faster), each the median of the rounds with the lowest"
+echo "and the highest round:"
 echo
-row() {
-  awk -v p="$1" -v t="$2" -v f="$3" -v i="$4" -v pf="$5" -v o="$6" '
-    function ms(x, w) { return x == "" ? sprintf("%" w "s", "-") : sprintf("%" w ".1f", x) }
-    function by(x, w) { return x == "" ? sprintf("%" w "s", "-") : sprintf("%" w ".2f", t / x) }
-    BEGIN { printf "%-12s %8.1f %s %s %s %s   %s %s %s %s\n", p, t, ms(f, 11), ms(i, 10),
-      ms(pf, 8), ms(o, 8), by(f, 9), by(i, 8), by(pf, 7), by(o, 10) }'
-}
-# ROW TARN GFORTH-FAST GFORTH-ITC PFORTH OTHER, in ms; "" for no such peer
-printf '%-12s %8s %11s %10s %8s %8s   %9s %8s %7s %10s\n' program tarn gforth-fast gforth-itc \
-  pforth other tarn/fast tarn/itc tarn/pf tarn/other
-for p in "${programs[@]}" start-up; do
-  row "$p" "$(best tarn "$p")" "$(best gforth-fast "$p")" "$(best gforth-itc "$p")" \
-    "$(best pforth "$p")" ""
-done
-while read -r p t o; do row "$p" "$t" "" "" "" "$o"; done < "$work/peers"
+python3 - "$work" "$rounds" "${programs[@]}" start-up <<'EOF'
+import json, statistics, sys
+work, rounds, programs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+systems = ["tarn", "gforth-fast", "gforth-itc", "pforth"]
+def spread(xs, form):
+    return (form % statistics.median(xs)) + " " + (form % min(xs)) + "-" + (form % max(xs))
+print("%-10s %-20s %-20s %-20s %-20s" % ("program", "tarn ms", "tarn/fast", "tarn/itc", "tarn/pf"))
+for p in programs:
+    per = {s: [] for s in systems}  # each round's mean, in ms
+    for r in range(1, rounds + 1):
+        with open(f"{work}/{p}.{r}.json") as f:
+            for result in json.load(f)["results"]:
+                per[result["command"]].append(1000 * statistics.mean(result["times"]))
+    cells = [spread(per["tarn"], "%.1f")]
+    for peer in systems[1:]:
+        cells.append(spread([t / o for t, o in zip(per["tarn"], per[peer])], "%.2f"))
+    print("%-10s %-20s %-20s %-20s %-20s" % (p, *cells))
+EOF
 echo
-echo "The Forth rows: best of $((rounds * 2)) runs; start-up: the same systems on an empty"
-echo "source file. The other rows: medians of $runs runs, against their own peer (other):"
-echo "hex-1840, hex-classic: a full-size HEX image opened and saved by editor-core.exe,"
-echo "against srec_cat reading and writing it (in /dev/shm where it is a memory file"
-echo "system: there the save's flushes cost nothing); editor: the editor's start until its"
-echo "message loop runs, against a minimal Qt window (both offscreen); editor/text: the"
-echo "same start against the minimal window holding one line edit (the least a window"
-echo "that shows text pays: its fonts found and loaded)."
+echo "program          tarn ms   peer ms   tarn/peer"
+while read -r p t o; do
+  awk -v p="$p" -v t="$t" -v o="$o" 'BEGIN { printf "%-12s %9.1f %9.1f   %9.2f\n", p, t, o, t / o }'
+done < "$work/peers"
+echo
+echo "The Forth rows: $rounds rounds of two runs of each system, the round's mean its"
+echo "time there; start-up: the same systems on an empty source file. The other rows:"
+echo "medians of $runs runs, against their own peer: hex-1840, hex-classic: a full-size"
+echo "HEX image opened and saved by editor-core.exe, against srec_cat reading and writing"
+echo "it (in /dev/shm where it is a memory file system: there the save's flushes cost"
+echo "nothing); editor: the editor's start until its message loop runs, against a"
+echo "minimal Qt window (both offscreen); editor/text: the same start against the"
+echo "minimal window holding one line edit (the least a window that shows text pays:"
+echo "its fonts found and loaded)."
