@@ -15,15 +15,17 @@
 \ runs is in the image's headers
 : LIMIT  [LAYOUT] CODE-SIZE @ [LAYOUT] CODE-END-TO-LIMIT + ;
 
-\ DICTIONARY? ( addr -- f )  1 when addr is a place for HERE (see above)
-: DICTIONARY?  ' <null> -  LIMIT ' <null> -  U< ;
+\ DICTIONARY? ( addr -- f )  1 when addr is a place for HERE (see above);
+\ LIMIT spelled out, as every , and C, come here
+: DICTIONARY?  ' <null> -  [LAYOUT] CODE-SIZE @ [LAYOUT] CODE-END-TO-LIMIT + ' <null> -  U< ;
 
 \ ALLOT ( n -- )  "Dictionary full" when HERE would pass the end of the
 \ dictionary's region (and the word being made goes); error 9 when it would
-\ go back past its start. HERE then stays where it was.
+\ go back past its start (below HERE, as signed numbers). HERE then stays
+\ where it was.
 : ALLOT
-  DUP HERE + DUP DICTIONARY? IF DP ! DROP ELSE
-    DROP 0< 9 ?ERROR  (TAKE-BACK) (FULL)
+  HERE + DUP DICTIONARY? IF DP ! ELSE
+    HERE < 9 ?ERROR  (TAKE-BACK) (FULL)
   THEN ;
 
 \ (TAKE-BACK) ( -- )  the newest word taken back when it is unfinished
