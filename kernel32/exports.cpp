@@ -3,10 +3,10 @@
 #include "kernel32/kernel32.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "kernel32/system_file.h"
+#include "kernel32/time_functions.h"
 #include "win32/errors.h"
 
 namespace tarn {
@@ -126,13 +126,6 @@ uint32_t getFullPathNameA(LibraryHost& m, const Args& a) {
   return n;
 }
 
-// (lpSystemTime): the eight 16-bit fields of SYSTEMTIME.
-uint32_t getLocalTime(LibraryHost& m, const Args& a) {
-  std::array<uint16_t, 8> t = system_file::localTime();
-  m.memory().write(a[0], t.data(), sizeof t);
-  return 0;
-}
-
 constexpr Export kExports[] = {
     {"ExitProcess", 1, exitProcess},
     {"LoadLibraryA", 1, loadLibraryA},
@@ -155,7 +148,12 @@ constexpr Export kExports[] = {
     {"ReadConsoleInputA", 4, consoleInput<false>},
     {"FormatMessageA", 7, formatMessageA},
     {"GetFullPathNameA", 4, getFullPathNameA},
-    {"GetLocalTime", 1, getLocalTime},
+    {"GetLocalTime", 1, time_functions::getLocalTime},
+    {"GetSystemTime", 1, time_functions::getSystemTime},
+    {"GetTickCount", 0, time_functions::getTickCount},
+    {"QueryPerformanceCounter", 1, time_functions::queryPerformanceCounter},
+    {"QueryPerformanceFrequency", 1, time_functions::queryPerformanceFrequency},
+    {"Sleep", 1, time_functions::sleep},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};

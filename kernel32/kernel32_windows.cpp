@@ -56,12 +56,6 @@ std::string absoluteName(const std::string& name) {
   return n > 0 && n < sizeof full ? std::string(full, n) : std::string();
 }
 
-std::array<uint16_t, 8> localTime() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-}
-
 bool inputWaiting(int file) {
   HANDLE h = systemHandle(file);
   switch (GetFileType(h)) {
