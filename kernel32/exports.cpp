@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "kernel32/guest_text.h"
+#include "kernel32/process_functions.h"
 #include "kernel32/system_file.h"
 #include "kernel32/time_functions.h"
 #include "win32/errors.h"
@@ -116,9 +118,8 @@ uint32_t getFullPathNameA(LibraryHost& m, const Args& a) {
     k32(m).setLastError(win32::ERROR_PATH_NOT_FOUND);
     return 0;
   }
-  uint32_t n = static_cast<uint32_t>(full.size());
-  if (n + 1 > a[1]) return n + 1;
-  m.memory().write(a[2], full.c_str(), n + 1);
+  uint32_t n = giveText(m.memory(), full, a[2], a[1]);
+  if (n > full.size()) return n;
   size_t last = full.find_last_of("/\\");
   putCell(m, a[3], last == std::string::npos || last + 1 == full.size()
                        ? 0
@@ -154,6 +155,10 @@ constexpr Export kExports[] = {
     {"QueryPerformanceCounter", 1, time_functions::queryPerformanceCounter},
     {"QueryPerformanceFrequency", 1, time_functions::queryPerformanceFrequency},
     {"Sleep", 1, time_functions::sleep},
+    {"GetCurrentProcessId", 0, process_functions::getCurrentProcessId},
+    {"GetEnvironmentVariableA", 3, process_functions::getEnvironmentVariableA},
+    {"GetModuleHandleA", 1, process_functions::getModuleHandleA},
+    {"GetTempPathA", 2, process_functions::getTempPathA},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};
