@@ -7,6 +7,7 @@
 
 #include "kernel32/guest_text.h"
 #include "kernel32/process_functions.h"
+#include "kernel32/string_functions.h"
 #include "kernel32/system_file.h"
 #include "kernel32/time_functions.h"
 #include "win32/errors.h"
@@ -159,6 +160,11 @@ constexpr Export kExports[] = {
     {"GetEnvironmentVariableA", 3, process_functions::getEnvironmentVariableA},
     {"GetModuleHandleA", 1, process_functions::getModuleHandleA},
     {"GetTempPathA", 2, process_functions::getTempPathA},
+    {"lstrlenA", 1, string_functions::lstrlenA},
+    {"lstrcpyA", 2, string_functions::lstrcpyA},
+    {"lstrcatA", 2, string_functions::lstrcatA},
+    {"lstrcmpA", 2, string_functions::lstrcmpA},
+    {"lstrcmpiA", 2, string_functions::lstrcmpiA},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};
