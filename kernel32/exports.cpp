@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kernel32/directory_functions.h"
 #include "kernel32/guest_text.h"
 #include "kernel32/process_functions.h"
 #include "kernel32/string_functions.h"
@@ -160,6 +161,14 @@ constexpr Export kExports[] = {
     {"GetEnvironmentVariableA", 3, process_functions::getEnvironmentVariableA},
     {"GetModuleHandleA", 1, process_functions::getModuleHandleA},
     {"GetTempPathA", 2, process_functions::getTempPathA},
+    {"GetCurrentDirectoryA", 2, directory_functions::getCurrentDirectoryA},
+    {"SetCurrentDirectoryA", 1, directory_functions::setCurrentDirectoryA},
+    {"CreateDirectoryA", 2, directory_functions::createDirectoryA},
+    {"RemoveDirectoryA", 1, directory_functions::removeDirectoryA},
+    {"DeleteFileA", 1, directory_functions::deleteFileA},
+    {"MoveFileA", 2, directory_functions::moveFileA},
+    {"CopyFileA", 3, directory_functions::copyFileA},
+    {"GetFileAttributesA", 1, directory_functions::getFileAttributesA},
     {"lstrlenA", 1, string_functions::lstrlenA},
     {"lstrcpyA", 2, string_functions::lstrcpyA},
     {"lstrcatA", 2, string_functions::lstrcatA},

@@ -87,6 +87,9 @@ bool Kernel32::flushFileBuffers(uint32_t handle) {
     if (uint32_t code = takeOutputError()) return fail(code);
     return true;
   }
+  // A handle open only for reading may not be flushed, as on Windows.
+  if (h->kind == Kind::file && !system_file::openForWriting(h->fd))
+    return fail(ERROR_ACCESS_DENIED);
   if (h->kind == Kind::file && streams_.files.fsync(h->fd) != 0) return fail(fromErrno(errno));
   return true;
 }

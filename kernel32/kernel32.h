@@ -131,6 +131,8 @@ class Kernel32 : public HeldOutput {
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
+  // The system calls behind the file functions (tests put failing ones there).
+  const PosixFileCalls& fileCalls() const { return streams_.files; }
   // The standard error stream, for the machine's own one-line reports.
   int errorStream() const { return streams_.err; }
 

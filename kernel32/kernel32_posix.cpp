@@ -65,6 +65,11 @@ std::string absoluteName(const std::string& name) {
   return out.empty() ? "/" : out;
 }
 
+bool openForWriting(int file) {
+  int flags = fcntl(file, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 bool inputWaiting(int file) {
   pollfd p{file, POLLIN, 0};
   return poll(&p, 1, 0) > 0;

@@ -56,6 +56,9 @@ std::string absoluteName(const std::string& name) {
   return n > 0 && n < sizeof full ? std::string(full, n) : std::string();
 }
 
+// FlushFileBuffers refuses a handle not open for writing itself.
+bool openForWriting(int) { return true; }
+
 bool inputWaiting(int file) {
   HANDLE h = systemHandle(file);
   switch (GetFileType(h)) {

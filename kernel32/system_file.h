@@ -56,6 +56,9 @@ int open(const PosixFileCalls& calls, const std::string& name, uint32_t access,
          Disposition disposition, uint32_t& code);
 // Whether the open file is a folder.
 bool isFolder(const PosixFileCalls& calls, int file);
+// Whether the open file may be written through file (it was opened for
+// writing); the system itself refuses what may not be.
+bool openForWriting(int file);
 // name made absolute, links resolved; name itself when that fails.
 std::string fullPath(const std::string& name);
 // name made absolute as GetFullPathNameA makes it: from the current folder,
