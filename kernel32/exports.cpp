@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel32/directory_functions.h"
+#include "kernel32/find_functions.h"
 #include "kernel32/guest_text.h"
 #include "kernel32/process_functions.h"
 #include "kernel32/string_functions.h"
@@ -169,6 +170,9 @@ constexpr Export kExports[] = {
     {"MoveFileA", 2, directory_functions::moveFileA},
     {"CopyFileA", 3, directory_functions::copyFileA},
     {"GetFileAttributesA", 1, directory_functions::getFileAttributesA},
+    {"FindFirstFileA", 2, find_functions::findFirstFileA},
+    {"FindNextFileA", 2, find_functions::findNextFileA},
+    {"FindClose", 1, find_functions::findClose},
     {"lstrlenA", 1, string_functions::lstrlenA},
     {"lstrcpyA", 2, string_functions::lstrcpyA},
     {"lstrcatA", 2, string_functions::lstrcatA},

@@ -125,6 +125,23 @@ ConsoleInput* Kernel32::console(uint32_t handle) {
   return h && h->kind == Kind::console ? console_.get() : nullptr;
 }
 
+uint32_t Kernel32::addSearch(std::unique_ptr<FolderSearch> search) {
+  uint32_t handle = nextHandle_;
+  nextHandle_ += 4;
+  searches_[handle] = std::move(search);
+  return handle;
+}
+
+FolderSearch* Kernel32::search(uint32_t handle) {
+  auto it = searches_.find(handle);
+  return it == searches_.end() ? nullptr : it->second.get();
+}
+
+bool Kernel32::closeSearch(uint32_t handle) {
+  if (!searches_.erase(handle)) return fail(ERROR_INVALID_HANDLE);
+  return true;
+}
+
 uint32_t Kernel32::getStdHandle(uint32_t which) {
   int index = which == kStdInput ? 0 : which == kStdOutput ? 1 : which == kStdError ? 2 : -1;
   if (index < 0) {
