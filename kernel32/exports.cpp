@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "kernel32/console_output.h"
 #include "kernel32/directory_functions.h"
 #include "kernel32/find_functions.h"
 #include "kernel32/guest_text.h"
@@ -178,6 +179,7 @@ constexpr Export kExports[] = {
     {"lstrcatA", 2, string_functions::lstrcatA},
     {"lstrcmpA", 2, string_functions::lstrcmpA},
     {"lstrcmpiA", 2, string_functions::lstrcmpiA},
+    {"WriteConsoleA", 5, console_output::writeConsoleA},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};

@@ -125,6 +125,12 @@ ConsoleInput* Kernel32::console(uint32_t handle) {
   return h && h->kind == Kind::console ? console_.get() : nullptr;
 }
 
+bool Kernel32::consoleOutput(uint32_t handle) {
+  Handle* h = find(handle);
+  bool standard = handle && (handle == stdHandles_[1] || handle == stdHandles_[2]);
+  return standard && h && h->kind == Kind::terminal;
+}
+
 uint32_t Kernel32::addSearch(std::unique_ptr<FolderSearch> search) {
   uint32_t handle = nextHandle_;
   nextHandle_ += 4;

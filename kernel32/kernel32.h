@@ -132,6 +132,9 @@ class Kernel32 : public HeldOutput {
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
+  // Whether handle is standard output or standard error and that is a
+  // console (a terminal): what WriteConsoleA writes to.
+  bool consoleOutput(uint32_t handle);
   // The searches of FindFirstFileA, each under a handle of its own kind:
   // the file functions and CloseHandle take none of them, FindClose no
   // other handle.
