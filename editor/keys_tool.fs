@@ -19,7 +19,6 @@ HEX
 4 CONSTANT BUSY         \ another program kept the file all the time it was waited for
 5 CONSTANT UNSHOWN      \ standard output could not be written
 
-KERNEL32: GetStdHandle
 KERNEL32: FlushFileBuffers
 
 \ NL ( -- )  end a line of standard output

@@ -3,10 +3,16 @@
 #include "kernel32/kernel32.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
+#include "kernel32/console_output.h"
+#include "kernel32/directory_functions.h"
+#include "kernel32/find_functions.h"
+#include "kernel32/guest_text.h"
+#include "kernel32/process_functions.h"
+#include "kernel32/string_functions.h"
 #include "kernel32/system_file.h"
+#include "kernel32/time_functions.h"
 #include "win32/errors.h"
 
 namespace tarn {
@@ -116,21 +122,13 @@ uint32_t getFullPathNameA(LibraryHost& m, const Args& a) {
     k32(m).setLastError(win32::ERROR_PATH_NOT_FOUND);
     return 0;
   }
-  uint32_t n = static_cast<uint32_t>(full.size());
-  if (n + 1 > a[1]) return n + 1;
-  m.memory().write(a[2], full.c_str(), n + 1);
+  uint32_t n = giveText(m.memory(), full, a[2], a[1]);
+  if (n > full.size()) return n;
   size_t last = full.find_last_of("/\\");
   putCell(m, a[3], last == std::string::npos || last + 1 == full.size()
                        ? 0
                        : a[2] + static_cast<uint32_t>(last + 1));
   return n;
-}
-
-// (lpSystemTime): the eight 16-bit fields of SYSTEMTIME.
-uint32_t getLocalTime(LibraryHost& m, const Args& a) {
-  std::array<uint16_t, 8> t = system_file::localTime();
-  m.memory().write(a[0], t.data(), sizeof t);
-  return 0;
 }
 
 constexpr Export kExports[] = {
@@ -155,7 +153,33 @@ constexpr Export kExports[] = {
     {"ReadConsoleInputA", 4, consoleInput<false>},
     {"FormatMessageA", 7, formatMessageA},
     {"GetFullPathNameA", 4, getFullPathNameA},
-    {"GetLocalTime", 1, getLocalTime},
+    {"GetLocalTime", 1, time_functions::getLocalTime},
+    {"GetSystemTime", 1, time_functions::getSystemTime},
+    {"GetTickCount", 0, time_functions::getTickCount},
+    {"QueryPerformanceCounter", 1, time_functions::queryPerformanceCounter},
+    {"QueryPerformanceFrequency", 1, time_functions::queryPerformanceFrequency},
+    {"Sleep", 1, time_functions::sleep},
+    {"GetCurrentProcessId", 0, process_functions::getCurrentProcessId},
+    {"GetEnvironmentVariableA", 3, process_functions::getEnvironmentVariableA},
+    {"GetModuleHandleA", 1, process_functions::getModuleHandleA},
+    {"GetTempPathA", 2, process_functions::getTempPathA},
+    {"GetCurrentDirectoryA", 2, directory_functions::getCurrentDirectoryA},
+    {"SetCurrentDirectoryA", 1, directory_functions::setCurrentDirectoryA},
+    {"CreateDirectoryA", 2, directory_functions::createDirectoryA},
+    {"RemoveDirectoryA", 1, directory_functions::removeDirectoryA},
+    {"DeleteFileA", 1, directory_functions::deleteFileA},
+    {"MoveFileA", 2, directory_functions::moveFileA},
+    {"CopyFileA", 3, directory_functions::copyFileA},
+    {"GetFileAttributesA", 1, directory_functions::getFileAttributesA},
+    {"FindFirstFileA", 2, find_functions::findFirstFileA},
+    {"FindNextFileA", 2, find_functions::findNextFileA},
+    {"FindClose", 1, find_functions::findClose},
+    {"lstrlenA", 1, string_functions::lstrlenA},
+    {"lstrcpyA", 2, string_functions::lstrcpyA},
+    {"lstrcatA", 2, string_functions::lstrcatA},
+    {"lstrcmpA", 2, string_functions::lstrcmpA},
+    {"lstrcmpiA", 2, string_functions::lstrcmpiA},
+    {"WriteConsoleA", 5, console_output::writeConsoleA},
 };
 
 constexpr Library kLibrary{"KERNEL32", kExports};

@@ -88,6 +88,9 @@ bool Kernel32::flushFileBuffers(uint32_t handle) {
     if (uint32_t code = takeOutputError()) return fail(code);
     return true;
   }
+  // A handle open only for reading may not be flushed, as on Windows.
+  if (h->kind == Kind::file && !system_file::openForWriting(h->fd))
+    return fail(ERROR_ACCESS_DENIED);
   if (h->kind == Kind::file && streams_.files.fsync(h->fd) != 0) return fail(fromErrno(errno));
   return true;
 }
@@ -127,6 +130,29 @@ bool Kernel32::inputIsTerminal() const { return inputIsTerminal_; }
 ConsoleInput* Kernel32::console(uint32_t handle) {
   Handle* h = find(handle);
   return h && h->kind == Kind::console ? console_.get() : nullptr;
+}
+
+bool Kernel32::consoleOutput(uint32_t handle) {
+  Handle* h = find(handle);
+  bool standard = handle && (handle == stdHandles_[1] || handle == stdHandles_[2]);
+  return standard && h && h->kind == Kind::terminal;
+}
+
+uint32_t Kernel32::addSearch(std::unique_ptr<FolderSearch> search) {
+  uint32_t handle = nextHandle_;
+  nextHandle_ += 4;
+  searches_[handle] = std::move(search);
+  return handle;
+}
+
+FolderSearch* Kernel32::search(uint32_t handle) {
+  auto it = searches_.find(handle);
+  return it == searches_.end() ? nullptr : it->second.get();
+}
+
+bool Kernel32::closeSearch(uint32_t handle) {
+  if (!searches_.erase(handle)) return fail(ERROR_INVALID_HANDLE);
+  return true;
 }
 
 uint32_t Kernel32::getStdHandle(uint32_t which) {

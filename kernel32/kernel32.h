@@ -19,6 +19,7 @@
 #include "kernel32/console_input.h"
 #include "kernel32/file_lock.h"
 #include "kernel32/file_replacement.h"
+#include "kernel32/folder_search.h"
 #include "win32/library.h"
 #include "kernel32/posix_exit_signals.h"
 #include "kernel32/posix_file_calls.h"
@@ -137,6 +138,17 @@ class Kernel32 : public HeldOutput {
   void interruptConsole() noexcept;
   // Standard input is a terminal (the console), not a file or a pipe.
   bool inputIsTerminal() const;
+  // Whether handle is standard output or standard error and that is a
+  // console (a terminal): what WriteConsoleA writes to.
+  bool consoleOutput(uint32_t handle);
+  // The searches of FindFirstFileA, each under a handle of its own kind:
+  // the file functions and CloseHandle take none of them, FindClose no
+  // other handle.
+  uint32_t addSearch(std::unique_ptr<FolderSearch> search);
+  FolderSearch* search(uint32_t handle);
+  bool closeSearch(uint32_t handle);
+  // The system calls behind the file functions (tests put failing ones there).
+  const PosixFileCalls& fileCalls() const { return streams_.files; }
   // The standard error stream, for the machine's own one-line reports.
   int errorStream() const { return streams_.err; }
 
@@ -187,6 +199,7 @@ class Kernel32 : public HeldOutput {
   std::array<Recent, kRecent> recent_{};
   std::map<uint32_t, Replacement> replacements_;
   std::map<uint32_t, FileLock> locks_;  // handles of locks, not in handles_
+  std::map<uint32_t, std::unique_ptr<FolderSearch>> searches_;  // nor these
   uint32_t nextHandle_ = 0x10;
   uint32_t stdHandles_[3] = {0, 0, 0};
   bool bufferOut_ = false;  // standard output is no terminal: collect it

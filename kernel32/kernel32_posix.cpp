@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 #include "kernel32/stream_buffers.h"
@@ -66,15 +65,9 @@ std::string absoluteName(const std::string& name) {
   return out.empty() ? "/" : out;
 }
 
-std::array<uint16_t, 8> localTime() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm t{};
-  localtime_r(&now.tv_sec, &t);
-  return {static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint16_t>(t.tm_mon + 1),
-          static_cast<uint16_t>(t.tm_wday),        static_cast<uint16_t>(t.tm_mday),
-          static_cast<uint16_t>(t.tm_hour),        static_cast<uint16_t>(t.tm_min),
-          static_cast<uint16_t>(t.tm_sec),         static_cast<uint16_t>(now.tv_nsec / 1000000)};
+bool openForWriting(int file) {
+  int flags = fcntl(file, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 bool inputWaiting(int file) {

@@ -56,11 +56,8 @@ std::string absoluteName(const std::string& name) {
   return n > 0 && n < sizeof full ? std::string(full, n) : std::string();
 }
 
-std::array<uint16_t, 8> localTime() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-}
+// FlushFileBuffers refuses a handle not open for writing itself.
+bool openForWriting(int) { return true; }
 
 bool inputWaiting(int file) {
   HANDLE h = systemHandle(file);

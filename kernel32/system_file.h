@@ -9,7 +9,6 @@
 // kernel32_windows.cpp. An open file is the system's number for it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,15 +56,15 @@ int open(const PosixFileCalls& calls, const std::string& name, uint32_t access,
          Disposition disposition, uint32_t& code);
 // Whether the open file is a folder.
 bool isFolder(const PosixFileCalls& calls, int file);
+// Whether the open file may be written through file (it was opened for
+// writing); the system itself refuses what may not be.
+bool openForWriting(int file);
 // name made absolute, links resolved; name itself when that fails.
 std::string fullPath(const std::string& name);
 // name made absolute as GetFullPathNameA makes it: from the current folder,
 // "." and ".." taken away, links left as they are; empty when the current
 // folder cannot be told.
 std::string absoluteName(const std::string& name);
-// The local time, as SYSTEMTIME holds it: year, month, day of the week (0 is
-// Sunday), day, hour, minute, second, millisecond.
-std::array<uint16_t, 8> localTime();
 
 // Reads up to count bytes (got 0 at the end): 0, or the failure's code.
 uint32_t read(const PosixFileCalls& calls, int file, void* buffer, uint32_t count, uint32_t& got);

@@ -6,7 +6,9 @@
 // the library the origin area names, with the name copied, bit 7 cleared and
 // NUL-terminated, into a scratch buffer on the machine stack. A function the
 // host does not have ends the process, with the word's first argument as
-// the exit code.
+// the exit code, after one line on standard error that names it.
+#include <string>
+
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 
@@ -16,7 +18,8 @@ uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
   uint32_t generation = memory_.read32(layout::kOrigin + layout::origin::generation);
   if (memory_.read32(pfa + 4) == generation) return memory_.read32(pfa);
   memory_.write32(pfa + 4, generation);
-  uint32_t module = host_.importModule(memory_.cString(layout::kKernel32Name, 16));
+  std::string library = memory_.cString(layout::kKernel32Name, 16);
+  uint32_t module = host_.importModule(library);
   uint32_t nfa = memory_.read32(pfa + 8);
   uint32_t length = memory_.read8(nfa) & 31;
   uint32_t buffer = sp - ((length & ~3u) + 4);
@@ -28,9 +31,14 @@ uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
       break;
     }
   }
-  uint32_t function = host_.importFunction(module, memory_.cString(buffer, 4096));
+  std::string name = memory_.cString(buffer, 4096);
+  uint32_t function = host_.importFunction(module, name);
   memory_.write32(pfa, function);
-  if (function == 0) throw ProcessExit{memory_.read32(sp)};
+  if (function == 0) {
+    uint32_t code = memory_.read32(sp);
+    host_.report(library + " has no function " + name);
+    throw ProcessExit{code};
+  }
   return function;
 }
 

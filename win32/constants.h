@@ -265,6 +265,28 @@ inline constexpr uint32_t FORMAT_MESSAGE_FROM_HMODULE = 0x0800;
 inline constexpr uint32_t FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 inline constexpr uint32_t FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x2000;
 
+// File attributes (GetFileAttributesA, WIN32_FIND_DATAA's first field), and
+// the answer for a file that is not there.
+inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x0001;
+inline constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x0002;
+inline constexpr uint32_t FILE_ATTRIBUTE_SYSTEM = 0x0004;
+inline constexpr uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x0010;
+inline constexpr uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x0020;
+inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x0080;
+inline constexpr uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// FindFirstFileA and FindNextFileA: the size of their record
+// (WIN32_FIND_DATAA), where its fields lie, and how long a name may be.
+inline constexpr uint32_t FIND_DATA_BYTES = 320;
+inline constexpr uint32_t FIND_DATA_SIZE_HIGH = 28;
+inline constexpr uint32_t FIND_DATA_SIZE_LOW = 32;
+inline constexpr uint32_t FIND_DATA_NAME = 44;
+inline constexpr uint32_t FIND_DATA_SHORT_NAME = 304;
+inline constexpr uint32_t MAX_PATH = 260;
+
+// Sleep: a wait without end.
+inline constexpr uint32_t INFINITE = 0xFFFFFFFF;
+
 // Packs two 16-bit halves into one cell.
 constexpr uint32_t makeLong(uint32_t low, uint32_t high) { return (low & 0xFFFF) | (high << 16); }
 

@@ -36,6 +36,12 @@ inline constexpr uint32_t ERROR_OPERATION_ABORTED = 995;
 inline constexpr uint32_t ERROR_NOACCESS = 998;
 inline constexpr uint32_t ERROR_CANT_RESOLVE_FILENAME = 1921;
 inline constexpr uint32_t ERROR_RESOURCE_LANG_NOT_FOUND = 15100;
+inline constexpr uint32_t ERROR_NOT_SAME_DEVICE = 17;
+inline constexpr uint32_t ERROR_NO_MORE_FILES = 18;
+inline constexpr uint32_t ERROR_DIR_NOT_EMPTY = 145;
+inline constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
+inline constexpr uint32_t ERROR_ENVVAR_NOT_FOUND = 203;
+inline constexpr uint32_t ERROR_DIRECTORY = 267;
 
 inline constexpr uint32_t INVALID_HANDLE_VALUE = 0xFFFFFFFF;
 

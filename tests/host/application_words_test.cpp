@@ -34,6 +34,31 @@ TEST(Library, AFunctionTheLibraryLacksEndsTheProcess) {
                                 ".( not reached\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  EXPECT_EQ(r.err, "tarn: TESTLIB has no function NoSuchFunction\n");
+}
+
+// Each way a binding fails names the library and the function, on one line
+// of standard error; what standard output held is not lost.
+TEST(Library, AFailedBindingSaysWhatIsMissing) {
+  struct Case {
+    const char* lines;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"LIBRARY: USER99 API: Nowhere API: Sub3\nUSER99 BIND\n",
+       "tarn: USER99 has no function Sub3\n"},  // the newest word is bound first
+      {"API: Missing \" TESTLIB\" 1+ LoadLibraryA ' Missing (API:)\n",
+       "tarn: TESTLIB has no function Missing\n"},
+      {"API: Sub3 \" KERNEL32\" 1+ LoadLibraryA ' Sub3 (API:)\n",
+       "tarn: KERNEL32 has no function Sub3\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = withTestLibrary(hostWords() + ".\" shown first\"\n" + c.lines + ".( not reached\n");
+    EXPECT_EQ(r.exitCode, 0) << c.lines;
+    EXPECT_NE(r.out.find("shown first Ok"), std::string::npos) << c.lines;
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos) << c.lines;
+    EXPECT_EQ(r.err, c.err) << c.lines;
+  }
 }
 
 TEST(Library, AnApiWordBeforeAnyLibraryIsBoundByHand) {

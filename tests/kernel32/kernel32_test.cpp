@@ -187,7 +187,9 @@ TEST(Win32Errors, EveryCodeThatIsSetHasItsText) {
   // The codes the host layer sets itself.
   for (uint32_t code : {ERROR_INVALID_HANDLE, ERROR_NEGATIVE_SEEK, ERROR_INSUFFICIENT_BUFFER,
                         ERROR_MOD_NOT_FOUND, ERROR_PROC_NOT_FOUND, ERROR_NOACCESS,
-                        ERROR_MR_MID_NOT_FOUND, ERROR_RESOURCE_LANG_NOT_FOUND})
+                        ERROR_MR_MID_NOT_FOUND, ERROR_RESOURCE_LANG_NOT_FOUND,
+                        ERROR_NOT_SAME_DEVICE, ERROR_NO_MORE_FILES, ERROR_DIR_NOT_EMPTY,
+                        ERROR_ALREADY_EXISTS, ERROR_ENVVAR_NOT_FOUND, ERROR_DIRECTORY})
     EXPECT_NE(messageText(code), nullptr) << code;
 }
 

@@ -22,6 +22,7 @@ TEST(Call, NameNotExportedEndsTheProcess) {
   RunResult r = runForth("KERNEL32: NoSuchFunction 9 8 NoSuchFunction\n.( not reached\n");
   EXPECT_EQ(r.exitCode, 8);
   EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+  EXPECT_EQ(r.err, "tarn: KERNEL32 has no function NoSuchFunction\n");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # exit code, and every file the case leaves in its folder (so a temporary
 # file left behind fails it too). Both run the images of the Linux build. A
 # program that wine cannot run as 64-bit exits 0 and prints nothing, so
-# output is always compared, and the Linux output must not be empty.
+# output is always compared, and the Linux output must not be empty. A
+# KERNEL32: word whose function is missing says so on standard error alike.
 #
 # Then the cases where Windows answers otherwise than Linux, each checked on
 # its own: a read-only file is not replaced, a file another program holds
@@ -45,6 +46,7 @@ cases=(
   "kept             kept               forth.exe        0  ="
   "large            large              forth.exe        0  -"
   "include          include            forth.exe        0  -         first.fs"
+  "kernel32         kernel32           forth.exe        0  sub/moved.txt"
   "hex_16f88        hex_edit           editor-core.exe  0  image.hex image.hex"
   "hex_1840         hex_edit           editor-core.exe  0  image.hex image.hex"
   "hex_classic      hex_edit           editor-core.exe  0  image.hex image.hex"
@@ -168,6 +170,28 @@ for entry in "${cases[@]}"; do
   fi
   report "$name" "$why"
 done
+
+# A KERNEL32: word whose function KERNEL32 lacks ends the process with its
+# first argument as the exit code, after one line on standard error, as the
+# Linux build does.
+mkdir -p "$work/unbound"
+for platform in linux windows; do
+  program "$platform"
+  set +e
+  (cd "$work/unbound" && printf 'KERNEL32: Nonesuch 3 Nonesuch\n' |
+    "${program[@]}" --no-console "$linux/forth.exe" >"$platform.out" 2>"$platform.err")
+  codes[$platform]=$?
+  set -e
+done
+why=""
+if [ "$(tr -d '\r' <"$work/unbound/linux.err")" != "tarn: KERNEL32 has no function Nonesuch" ]; then
+  why="the Linux build said: $(cat "$work/unbound/linux.err")"
+elif ! cmp -s "$work/unbound/linux.err" "$work/unbound/windows.err"; then
+  why="standard error differs: $(tr '\n' ' ' <"$work/unbound/windows.err" | head -c 200)"
+elif [ "${codes[linux]}" != 3 ] || [ "${codes[windows]}" != 3 ]; then
+  why="exit codes: Linux ${codes[linux]}, Windows ${codes[windows]}, expected 3"
+fi
+report unbound "$why"
 
 # ---- where Windows answers otherwise ---------------------------------------
 # answers OUTPUT LINE WANTED: in the transcript OUTPUT, the line after the
