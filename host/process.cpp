@@ -47,7 +47,7 @@ uint32_t Process::importFunction(uint32_t module, std::string_view function) {
 bool Process::breakFromSignal() noexcept {
   if (!interruptible_.load(std::memory_order_acquire)) return false;
   Machine::interrupt();
-  kernel32_.interruptConsole();
+  kernel32_.interruptWaits();
   return true;
 }
 

@@ -121,7 +121,8 @@ uint32_t Kernel32::add(Handle h) {
   return value;
 }
 
-void Kernel32::interruptConsole() noexcept {
+void Kernel32::interruptWaits() noexcept {
+  interrupts_.fetch_add(1, std::memory_order_acq_rel);
   if (ConsoleInput* c = consoleToInterrupt_.load(std::memory_order_acquire)) c->interrupt();
 }
 

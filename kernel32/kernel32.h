@@ -133,9 +133,12 @@ class Kernel32 : public HeldOutput {
 
   // The console input buffer behind a handle, or nullptr.
   ConsoleInput* console(uint32_t handle);
-  // Ends a wait for console input now or the next one: ReadConsoleInputA
-  // then fails with ERROR_OPERATION_ABORTED. Safe in a signal handler.
-  void interruptConsole() noexcept;
+  // Ends the waits of KERNEL32's functions: a wait for console input now
+  // or the next one (ReadConsoleInputA then fails with
+  // ERROR_OPERATION_ABORTED), and a Sleep now. Safe in a signal handler.
+  void interruptWaits() noexcept;
+  // How many times interruptWaits has run: a wait that sees it change ends.
+  uint32_t interrupts() const { return interrupts_.load(std::memory_order_acquire); }
   // Standard input is a terminal (the console), not a file or a pipe.
   bool inputIsTerminal() const;
   // Whether handle is standard output or standard error and that is a
@@ -209,6 +212,7 @@ class Kernel32 : public HeldOutput {
   ReadAhead in_;
   std::shared_ptr<ConsoleInput> console_;
   std::atomic<ConsoleInput*> consoleToInterrupt_{nullptr};
+  std::atomic<uint32_t> interrupts_{0};
   bool consoleAllowed_ = true;
   uint32_t lastError_ = 0;
   uint32_t outputError_ = 0;  // a write to standard output failed with it

@@ -1,11 +1,16 @@
 #include "kernel32/time_functions.h"
 
+#include <algorithm>
+
 #include "kernel32/clock.h"
 #include "kernel32/kernel32.h"
 
 namespace tarn::time_functions {
 
 namespace {
+
+// The longest piece of a Sleep, in milliseconds.
+constexpr uint64_t kPiece = 50;
 
 void putTime(LibraryHost& host, addr_t at, const clock::SystemTime& t) {
   host.memory().write(at, t.data(), sizeof t);
@@ -20,11 +25,25 @@ uint32_t putCount(LibraryHost& host, addr_t at, uint64_t n) {
 
 }  // namespace
 
+// In pieces, so that an interrupt (Ctrl+C at the console) ends it soon.
 uint32_t sleep(LibraryHost& host, const Args& a) {
   uint32_t milliseconds = a[0];
   // Sleep(0) only gives way, often, in a loop: nothing is shown for it.
-  if (milliseconds > 0) host.kernel32().flush();
-  clock::pause(milliseconds);
+  if (milliseconds == 0) {
+    clock::pause(0);
+    return 0;
+  }
+  Kernel32& k32 = host.kernel32();
+  k32.flush();
+  const uint32_t mark = k32.interrupts();
+  const uint64_t perMs = clock::counterFrequency() / 1000;
+  const uint64_t end = clock::counter() + uint64_t{milliseconds} * perMs;
+  while (k32.interrupts() == mark) {
+    uint64_t now = clock::counter();
+    if (milliseconds != clock::kInfinite && now >= end) break;
+    uint64_t left = milliseconds == clock::kInfinite ? kPiece : (end - now + perMs - 1) / perMs;
+    clock::pause(static_cast<uint32_t>(std::min<uint64_t>(left, kPiece)));
+  }
   return 0;
 }
 

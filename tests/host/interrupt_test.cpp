@@ -44,6 +44,8 @@ const Runaway kRunaways[] = {
     {"BeginAgain", ": X 1 2 BEGIN AGAIN ; 7 X", ""},
     {"PlusLoopByZero", ": Y .\" looping\" 10 0 DO 0 +LOOP ; Y", "looping"},
     {"Recursion", ": Z 5 . BEGIN 1 DROP AGAIN ; Z", "5 "},
+    // A wait in a system function ends too (100 s, well past the test's time).
+    {"Sleep", "KERNEL32: Sleep 100000 Sleep", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Console, Interrupt, testing::ValuesIn(kRunaways),
                          [](const auto& i) { return std::string(i.param.name); });
