@@ -109,6 +109,8 @@ constexpr char kHelp[] =
     "  0xC000013A  ended by Ctrl+C or Ctrl+Break, by closing the console, or at\n"
     "              log-off or shut-down (STATUS_CONTROL_C_EXIT; cmd shows\n"
     "              -1073741510), after what standard output held was written out\n"
+    "(At the interactive console, standard input the console, Ctrl+C interrupts\n"
+    "the running word instead, and the session goes on.)\n"
 #else
     "Exit codes (the shell sees the low byte of each):\n"
     "  N      the image ended itself with that code (BYE N, ExitProcess)\n"
@@ -118,6 +120,8 @@ constexpr char kHelp[] =
     "  1      the window libraries cannot start (no display, no Qt)\n"
     "  128+S  ended by signal S (SIGTERM, SIGINT, SIGHUP), after what standard\n"
     "         output held was written out\n"
+    "(At the interactive console, standard input a terminal, Ctrl+C interrupts\n"
+    "the running word instead, and the session goes on.)\n"
 #endif
     "Each failure of tarn itself is one line \"tarn: ...\" on standard error.\n";
 

@@ -197,7 +197,7 @@ compare console 0 "$work/console.linux" "$work/console.windows" $linuxCode $wind
 
 help="$(wine 'C:\Tarn test\tarn.exe' --help | tr -d '\r')"
 why=""
-if [[ "$help" != "usage: tarn [--no-console] [IMAGE [ARGS...]]"* ]]; then
+if [[ "$help" != "usage: tarn [--no-console] [--dictionary MB] [IMAGE [ARGS...]]"* ]]; then
   why="no usage line: <${help:0:80}>"
 elif [[ "$help" != *"  0xC000013A  ended by Ctrl+C or Ctrl+Break, by closing the console, or at"* ]]; then
   why="the help does not name the console's ending"
