@@ -11,6 +11,8 @@
 namespace tarn::test {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kBanner = "\r\nTarn Forth 1.0\r\n";
 
 // The transcript of lines typed after the banner.
@@ -59,7 +61,7 @@ const Lines kLines[] = {
     {"Empty", "", ""},
     {"EmptyLines", "\n\r\n\n7 .\n\n", "7 "},
     {"TabsAreBlanks", "\t1\t2\t+ .\n", "3 "},
-    {"ControlCharactersAreBlanks", std::string("1\f2\x01+\x7f.\r3\0 4 + .\n", 19), "3 7 "},
+    {"ControlCharactersAreBlanks", "1\f2\x01+\x7f.\r3\0 4 + .\n"s, "3 7 "},
     {"LoneCrIsABlank", "5\r6 + .\n", "11 "},
     {"DefinitionOverLines", ": SQ\n  DUP *\n;\n5 SQ .\n", "25 "},
     {"Comments", "\\ a comment\n( one ) 6 . \\ and another\n", "6 "},
