@@ -12,10 +12,13 @@ CODE (WHERE)        ( -- )  \ "FILE:LINE: " of the innermost file being included
 CODE CLOSE-SOURCES  ( -- )  \ every file closed; TIB and IN as before the first
 
 \ INCLUDED ( addr n -- )  interpret the file named by the n characters at
-\ addr; a relative name is looked for beside the including file first
+\ addr; a relative name is looked for beside the including file first.
+\ The source's id is its line buffer while it is read.
 : INCLUDED
   OPEN-SOURCE -DUP IF (FAULT) THEN DROP
-  BEGIN SOURCE-LINE DUP 0< IF DROP (REPORT) THEN WHILE INTERPRET REPEAT ;
+  (SOURCE-ID) @ >R
+  BEGIN SOURCE-LINE DUP 0< IF DROP (REPORT) THEN WHILE TIB @ (SOURCE-ID) ! INTERPRET REPEAT
+  R> (SOURCE-ID) ! ;
 
 \ INCLUDE ( -- )  INCLUDE name: interpret the file of that name
 : INCLUDE  BL WORD ?WORD HERE COUNT INCLUDED ;

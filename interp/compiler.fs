@@ -12,9 +12,11 @@
 
 \ CREATE ( -- )  a smudged header for the next word, built over it at HERE;
 \ its code field names its own parameter field. A header that would not
-\ fit is not begun ("Dictionary full", the name at HERE).
+\ fit is not begun ("Dictionary full", the name at HERE). While the
+\ context folds case, the name is laid down in upper case.
 : CREATE
   -FIND ?WORD IF DROP NFA ID. 6 MESSAGE THEN
+  (FOLDS?) IF HERE COUNT (UPPER) THEN
   HERE C@ WIDTH @ MIN 10 + HERE + DICTIONARY? 0= IF (FULL) THEN
   HERE DUP C@ WIDTH @ MIN DUP >R 160 OR OVER C!      ( nfa )  \ R: n
   DUP R + 128 TOGGLE  R> 1+ ALLOT

@@ -22,16 +22,17 @@
     -FIND IF
       STATE @ < IF CFA , ELSE CFA EXECUTE ?STACK THEN
     ELSE
-      HERE NUMBER DPL @ 1+ IF [COMPILE] DLITERAL ELSE DROP [COMPILE] LITERAL THEN
+      HERE (CONVERT) DPL @ 1+ IF [COMPILE] DLITERAL ELSE DROP [COMPILE] LITERAL THEN
     THEN
   AGAIN ;NOEXIT
 
 \ QUIT ( -- )  read and interpret lines for ever; " Ok" after each line
 \ interpreted in interpret state. Each line starts with TIB and HERE in
 \ their regions (see ?TIB, ?HERE), and with HERE remembered in LINE-DP.
-\ Source files still open (an error inside one) are closed first.
+\ Source files still open (an error inside one) are closed first, and the
+\ input is the terminal's again (an error inside an evaluated string).
 : QUIT
-  RP! CLOSE-SOURCES [COMPILE] [
+  RP! CLOSE-SOURCES (TERMINAL) [COMPILE] [
   BEGIN CR
     BEGIN ?TIB ?HERE DROP HERE LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL
     ."  Ok"

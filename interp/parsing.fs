@@ -3,6 +3,7 @@
 \ WORD ( c -- )  the next word delimited by c, as a counted string at HERE
 \ followed by a blank; the end of the line gives the one character 0.
 : WORD
+  (SOURCE-ID) @ 1+ 0= IF (STRING-WORD) ;S THEN
   TIB @ IN @ + SWAP ENCLOSE                 ( addr n1 n2 n3 )
   IN +!  OVER - >R  R HERE C!  +  HERE 1+ R> CMOVE
   BL HERE COUNT + C! ;
@@ -24,12 +25,9 @@
   REPEAT
   DROP R> IF DMINUS THEN ;
 
-\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the context vocabulary first, then the current
-\ (not when its chain starts where the context's did: that chain was searched
-\ already, and nothing has been written since)
-: -FIND  BL WORD HERE CONTEXT @ @ (FIND) -DUP 0= IF
-    LATEST CONTEXT @ @ - IF HERE LATEST (FIND) ELSE 0 THEN
-  THEN ;
+\ -FIND ( -- pfa b 1 ) or ( -- 0 )  the next word looked for in the context
+\ vocabulary, then in the current (see (SEARCH))
+: -FIND  BL WORD HERE (SEARCH) ;
 
 \ ' ( -- pfa )  compiled as a literal when compiling
 : '  -FIND 0= 0 ?ERROR DROP [COMPILE] LITERAL ; IMMEDIATE

@@ -12,7 +12,8 @@
 \ (SEE-BRANCH?) ( cfa -- f )  one of the words followed by a branch offset
 : (SEE-BRANCH?)
   DUP ' BRANCH CFA = OVER ' 0BRANCH CFA = OR  OVER ' (LOOP) CFA = OR
-  OVER ' (+LOOP) CFA = OR  SWAP ' (OF) CFA = OR ;
+  OVER ' (+LOOP) CFA = OR  OVER ' (OF) CFA = OR  OVER ' (?DO) CFA = OR
+  OVER ' (CROSS-LOOP) CFA = OR  SWAP ' (CROSS+LOOP) CFA = OR ;
 
 \ (SEE-OPERAND?) ( cfa -- f )  followed by one cell of operand
 : (SEE-OPERAND?)

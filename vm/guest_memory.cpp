@@ -24,6 +24,15 @@ std::string describe(const MachineFault& fault) {
   return text;
 }
 
+int32_t throwCode(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::divideByZero: return -10;
+    case FaultKind::divideOverflow: return -11;
+    case FaultKind::interrupted: return -28;
+    default: return -9;
+  }
+}
+
 GuestMemory::GuestMemory()
     : base_(reserve(kSpan + kGuard)),
       // calloc: fresh zero pages from the system, touched only where mapped

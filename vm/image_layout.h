@@ -53,6 +53,9 @@ namespace user {
 inline constexpr uint32_t s0 = 0, r0 = 4, tib = 8, dp = 12, fence = 16, vocLink = 20,
                           warning = 24, base = 28, width = 32, state = 36, in = 40, out = 44,
                           hld = 48, context = 52, current = 56, csp = 60, dpl = 64;
+// After ARG# (68) and LINE-DP (72): the input source beyond the terminal's
+// line, and the innermost CATCH frame, which a fault's recovery keeps.
+inline constexpr uint32_t sourceId = 76, sourceLength = 80, handler = 84;
 }  // namespace user
 
 inline constexpr uint32_t kUserAreaSize = 256;
@@ -75,6 +78,17 @@ inline constexpr uint32_t kSourceDepth = 32;
 inline constexpr uint32_t kSourceLineBytes = 1024;  // 1023 characters and a 0 byte
 inline constexpr uint32_t kSourceLines = 0x20000;
 inline constexpr uint32_t kSourceLinesSize = kSourceDepth * kSourceLineBytes;
+
+// A page of the machine's own: the upper-case copy of a name that a search
+// of a case-folding vocabulary looks for (a count byte and 31 characters),
+// and the report of the last fault the machine recovered from, its throw
+// code first and then its text, which is one short line.
+inline constexpr uint32_t kMachinePage = kSourceLines + kSourceLinesSize;  // 0x28000
+inline constexpr uint32_t kMachinePageSize = 0x1000;
+inline constexpr uint32_t kFoldedName = kMachinePage;
+inline constexpr uint32_t kFaultCode = kMachinePage + 0x40;
+inline constexpr uint32_t kFaultText = kFaultCode + 4;
+inline constexpr uint32_t kFaultTextBytes = 0x100;
 
 // Addresses of host functions: a range no memory uses.
 inline constexpr uint32_t kHostFunctions = 0xE0000000;
@@ -116,6 +130,9 @@ inline constexpr LayoutName kLayoutNames[] = {
     {"DUMMY-HEADER", kDummyHeader},
     {"CODE-SIZE", kCodeSizeField},
     {"CODE-END-TO-LIMIT", kCodeBase - kHereScratch + 1},  // the limit of HERE, less the size
+    {"FOLDED-NAME", kFoldedName},
+    {"FAULT-CODE", kFaultCode},
+    {"FAULT-TEXT", kFaultText},
     // User-variable offsets, for USER.
     {"USER-S0", user::s0},
     {"USER-R0", user::r0},
@@ -134,6 +151,9 @@ inline constexpr LayoutName kLayoutNames[] = {
     {"USER-CURRENT", user::current},
     {"USER-CSP", user::csp},
     {"USER-DPL", user::dpl},
+    {"USER-SOURCE-ID", user::sourceId},
+    {"USER-SOURCE-LENGTH", user::sourceLength},
+    {"USER-HANDLER", user::handler},
 };
 
 }  // namespace tarn::layout

@@ -433,6 +433,31 @@ r_parenplusloop:  // (+LOOP)
   DROP1();
   LOOP_STEP(t);
 #undef LOOP_STEP
+  // The loops of the standard's rule: back until the index crosses from
+  // limit - 1 to limit, either way, index - limit changing sign unlike
+  // a wrap of the index past the far end.
+r_parencrossdashloop:  // (CROSS-LOOP)
+  u = ld32(m, rp) + 1;
+  st32(m, rp, u);
+  if (__builtin_expect(u != ld32(m, rp, 4), 1)) {
+    ip += ld32(m, ip);
+    NEXT();
+  }
+  rp += 8;
+  ip += 4;
+  NEXT();
+r_parencrossplusloop: {  // (CROSS+LOOP)
+  uint32_t before = ld32(m, rp) - ld32(m, rp, 4), step = tos;
+  DROP1();
+  st32(m, rp, ld32(m, rp) + step);
+  if (__builtin_expect(!((before ^ (before + step)) & (before ^ step) & 0x80000000u), 1)) {
+    ip += ld32(m, ip);
+    NEXT();
+  }
+  rp += 8;
+  ip += 4;
+  NEXT();
+}
 r_parenof:  // (OF)
   t = SECOND();
   if (t == tos) {
@@ -450,6 +475,24 @@ r_parendo:  // (DO)
   RPUSH(tos);
   tos = THIRD();
   sp += 8;
+  NEXT();
+r_parenquestiondo:  // (?DO)
+  // ( limit start -- ): past the loop, by the offset in the next cell, when
+  // the two are equal; else (DO)
+  if (tos == SECOND()) {
+    tos = THIRD();
+    sp += 8;
+    ip += ld32(m, ip);
+    NEXT();
+  }
+  RPUSH(SECOND());
+  RPUSH(tos);
+  tos = THIRD();
+  sp += 8;
+  ip += 4;
+  NEXT();
+r_parenunloop:  // (UNLOOP)
+  rp += 8;
   NEXT();
 r_i:  // I
 r_r:  // R
@@ -508,6 +551,15 @@ r_spfetch:  // SP@
   NEXT();
 r_spstore:  // SP!
   sp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::s0) + 4;
+  NEXT();
+r_parenspstore:  // (SP!)
+  // ( addr -- ): the data stack as it was when SP@ gave addr
+  sp = tos + 4;
+  tos = ld32(m, tos);
+  NEXT();
+r_parenrpstore:  // (RP!)
+  rp = tos;
+  DROP1();
   NEXT();
 r_rpfetch:  // RP@
   PUSH(rp);

@@ -77,6 +77,7 @@ void Machine::load() {
   memory_.map(layout::kStackTop - stackReserve_, stackReserve_, Access::readWrite);
   memory_.map(layout::kHostData, layout::kHostDataSize, Access::readWrite);
   memory_.map(layout::kSourceLines, layout::kSourceLinesSize, Access::readWrite);
+  memory_.map(layout::kMachinePage, layout::kMachinePageSize, Access::readWrite);
 
   host_.imageLoaded(subsystem_ == pe::kSubsystemConsole);
   faultCfa_ = kernelWord("(FAULT)");
@@ -202,11 +203,13 @@ bool Machine::runOnce(bool startWithW, uint32_t& result, MachineFault& fault) {
 // A fault in the interactive system is reported like an error of the
 // interpreter: (FAULT) gets the fault's text and prints the report (which
 // touches no HERE outside the dictionary), and QUIT starts again with empty
-// stacks, with HERE and TIB put back where they went astray. The text goes
-// into the boot table's terminal input buffer, which is always there and
-// whose line the fault abandons. An interrupt is no word's doing: (REPORT)
-// prints it, without the word at HERE. Inside a callback, in a windowed
-// image, or when faults come without end, the run ends.
+// stacks, with HERE and TIB put back where they went astray; or, inside a
+// CATCH, (FAULT) throws the fault's code. The code and the text go into
+// the machine's page, which is always there. The return stack starts again
+// at the innermost CATCH frame when one lies on it (its caller's frames
+// above it must stay whole), else empty. An interrupt is no word's doing:
+// (REPORT) prints it, without the word at HERE. Inside a callback, in a
+// windowed image, or when faults come without end, the run ends.
 void Machine::recover(const MachineFault& fault) {
   bool interrupt = fault.kind == FaultKind::interrupted;
   bool interactive = subsystem_ == pe::kSubsystemConsole && hostDepth_ == 0 && faultCfa_ &&
@@ -214,13 +217,15 @@ void Machine::recover(const MachineFault& fault) {
   if (interactive) {
     try {
       uint32_t up = userPointer();
-      uint32_t tib = memory_.read32(layout::kOrigin + layout::origin::bootTable +
-                                    4 * layout::boot::tib);
-      std::string text = describe(fault);  // one short line, well inside the buffer
-      memory_.write(tib, text.data(), static_cast<uint32_t>(text.size()));
+      std::string text = describe(fault);  // one short line, well inside the page
+      memory_.write32(layout::kFaultCode, throwCode(fault.kind));
+      memory_.write(layout::kFaultText, text.data(), static_cast<uint32_t>(text.size()));
       regs_.sp = memory_.read32(up + layout::user::s0) + 4;
-      regs_.rp = memory_.read32(up + layout::user::r0);
-      push(tib);
+      uint32_t r0 = memory_.read32(up + layout::user::r0);
+      uint32_t frame = memory_.read32(up + layout::user::handler);
+      uint32_t returnSize = memory_.read32(layout::kOrigin + layout::origin::returnStackSize);
+      regs_.rp = frame && frame < r0 && r0 - frame < returnSize ? frame : r0;
+      push(layout::kFaultText);
       push(static_cast<uint32_t>(text.size()));
       regs_.w = interrupt && reportCfa_ ? reportCfa_ : faultCfa_;
       return;

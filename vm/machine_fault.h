@@ -24,6 +24,11 @@ struct MachineFault {
 // "Access violation at 00000010" and the like: the text shown to the user.
 std::string describe(const MachineFault& fault);
 
+// The code a CATCH receives for a fault of this kind: the standard's numbers
+// (-9 an invalid address, -10 division by zero, -11 a result out of range,
+// -28 an interrupt from the user).
+int32_t throwCode(FaultKind kind);
+
 // The process exit code of a run that ends with a fault.
 inline constexpr uint32_t kFaultExitCode = 0xC0000005;
 

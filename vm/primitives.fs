@@ -21,6 +21,19 @@ CODE I          ( -- n )  \ index of the innermost loop
 CODE J          ( -- n )  \ index of the next outer loop
 CODE LEAVE      ( -- )  \ end the loop at its next test
 
+\ The standard's loops, beside the model's: they end when the index crosses
+\ from limit - 1 to limit (either way for +LOOP), and ?DO skips a loop
+\ whose limit and start are equal. The return stack holds the index over
+\ the limit as (DO) leaves them, so that I and J serve both.
+CODE (?DO)         ( limit start -- )  \ by the offset in the next cell when equal
+CODE (CROSS-LOOP)  ( -- )
+CODE (CROSS+LOOP)  ( n -- )
+CODE (UNLOOP)      ( -- )  \ R: ( limit index -- )
+
+\ Stack pointers, for CATCH and THROW
+CODE (SP!)      ( addr -- )  \ the data stack as it was when SP@ gave addr
+CODE (RP!)      ( addr -- )  \ the return stack pointer
+
 \ Stack
 CODE DUP        ( n -- n n )
 CODE -DUP       ( n -- n n ) \ or ( 0 -- 0 )

@@ -40,6 +40,8 @@
   X(0x001B, i, "I")                      \
   X(0x001C, j, "J")                      \
   X(0x001D, leave, "LEAVE")              \
+  X(0x001E, parenquestiondo, "(?DO)")            \
+  X(0x001F, parencrossdashloop, "(CROSS-LOOP)")   \
   /* stack */                            \
   X(0x0020, dup, "DUP")                  \
   X(0x0021, dashdup, "-DUP")                \
@@ -151,7 +153,12 @@
   /* the application's primitives */     \
   X(0x00A0, twodrop, "2DROP")            \
   X(0x00A1, zerostore, "0!")             \
-  X(0x00A2, oneplusstore, "1+!")
+  X(0x00A2, oneplusstore, "1+!")          \
+  /* the standard's loops, CATCH and THROW */ \
+  X(0x00B0, parencrossplusloop, "(CROSS+LOOP)") \
+  X(0x00B1, parenunloop, "(UNLOOP)")          \
+  X(0x00B2, parenspstore, "(SP!)")          \
+  X(0x00B3, parenrpstore, "(RP!)")
 
 namespace tarn {
 

@@ -105,10 +105,12 @@ const Case kKinds[] = {
     {"SEE ;", ": ; ?CSP COMPILE ;S SMUDGE [COMPILE] [ ; IMMEDIATE\r\n"},
     // Words that end without ;S: at a final BRANCH back, or at the next header.
     {"SEE QUIT",
-     ": QUIT RP! CLOSE-SOURCES [COMPILE] [ BEGIN CR BEGIN ?TIB ?HERE DROP HERE\r\n"
-     "  LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL .\"  Ok\" AGAIN ( no ;S )\r\n"},
+     ": QUIT RP! CLOSE-SOURCES (TERMINAL) [COMPILE] [ BEGIN CR BEGIN ?TIB ?HERE DROP\r\n"
+     "  HERE LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL .\"  Ok\" AGAIN ( no ;S )\r\n"},
     {"SEE (MAIN)", ": (MAIN) INCLUDE-ARGS ABORT ( no ;S )\r\n"},
-    {"SEE ERROR", ": ERROR WARNING @ IF (ABORT) THEN (ERROR) MESSAGE SP! QUIT ( no ;S )\r\n"},
+    {"SEE ERROR",
+     ": ERROR (HANDLER) @ IF (ERROR-CODE) (THROW) THEN WARNING @ IF (ABORT) THEN\r\n"
+     "  (ERROR) MESSAGE SP! QUIT ( no ;S )\r\n"},
     {": A 1 2 [ SMUDGE : B 3 ; SEE A", ": A 1 2 ( no ;S )\r\n"},
     // Application words: KERNEL32: and CALL:.
     {"KERNEL32: GetTickCount SEE GetTickCount", "KERNEL32: GetTickCount\r\n"},

@@ -57,6 +57,7 @@ struct Transcript {
   std::string text;      // everything printed, the line that sets the mode made alike
   uint32_t answered = 0; // searches the index answered
   uint32_t watched = 0;  // WATCHED? at the end
+  bool reported = false; // the last line ran: the dictionary could still be searched
 };
 
 Transcript run(const std::string& body, bool index) {
@@ -73,19 +74,23 @@ Transcript run(const std::string& body, bool index) {
     t.text.replace(at, modeLine.size(), "? MODE");
   size_t tail = t.text.rfind("@@");
   if (tail != std::string::npos) {
-    std::sscanf(t.text.c_str() + tail + 2, "%u %u", &t.answered, &t.watched);
+    t.reported = std::sscanf(t.text.c_str() + tail + 2, "%u %u", &t.answered, &t.watched) == 2;
     t.text.erase(tail);
   }
   return t;
 }
 
 // Runs body both ways: the transcripts agree, and the index did answer.
-Transcript compare(const std::string& body) {
+// A random program may wreck the chains so that no word can be found any
+// more, not even the last line's (wrecked): then only the transcripts count.
+Transcript compare(const std::string& body, bool mayWreck = false) {
   Transcript walk = run(body, false);
   Transcript index = run(body, true);
   EXPECT_EQ(index.text, walk.text);
   EXPECT_EQ(walk.answered, 0u);
-  EXPECT_GT(index.answered, 0u) << index.text;
+  if (!mayWreck || index.reported) {
+    EXPECT_GT(index.answered, 0u) << index.text;
+  }
   return index;
 }
 
@@ -438,13 +443,17 @@ class Program {
   std::vector<Chain> chains_;
 };
 
+// Most programs leave the dictionary usable to the end; those that do not
+// still print the same both ways.
 TEST(IndexedFind, RandomProgramsPrintTheSame) {
+  int reported = 0;
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
     std::string body = Program(seed).text(160);
     if (seed % 2 == 0) body = filler() + body;
-    compare(body);
+    reported += compare(body, true).reported;
   }
+  EXPECT_GE(reported, 20);
 }
 
 // ---- the index on its own ----------------------------------------------------------

@@ -80,11 +80,11 @@ struct Item {
 };
 
 struct Definition {
-  enum Kind { code, alias, user, colon, nullWord, rootVocabulary, routineTable } kind;
+  enum Kind { code, alias, user, variable, colon, nullWord, rootVocabulary, routineTable } kind;
   std::string name;
   bool immediate = false;
   std::string target;  // code: routine name; alias: the other word
-  uint32_t offset = 0;  // user
+  uint32_t offset = 0;  // user: the offset; variable: the first value
   std::vector<Item> body;
   enum End { semis, noExit, code_, anonymous } end = semis;
   std::string endRoutine;
@@ -112,7 +112,8 @@ class Sources {
         src.skipLine();
       } else if (w == "(") {
         src.until(')');
-      } else if (w == "CODE" || w == "ALIAS" || w == "USER" || w == ":" || w == "NULL-WORD" ||
+      } else if (w == "CODE" || w == "ALIAS" || w == "USER" || w == "VARIABLE" || w == ":" ||
+                 w == "NULL-WORD" ||
                  w == "ROOT-VOCABULARY" || w == "ROUTINE-TABLE") {
         Definition d;
         d.where = src.where();
@@ -129,9 +130,9 @@ class Sources {
         } else if (w == "ALIAS") {
           d.kind = Definition::alias;
           d.target = src.word();
-        } else if (w == "USER") {
-          d.kind = Definition::user;
-          if (numbers.empty()) throw BuildError(d.where + ": USER without an offset");
+        } else if (w == "USER" || w == "VARIABLE") {
+          d.kind = w == "USER" ? Definition::user : Definition::variable;
+          if (numbers.empty()) throw BuildError(d.where + ": " + w + " without a number");
           d.offset = numbers.back();
           numbers.pop_back();
         } else if (w == "ROOT-VOCABULARY") {
@@ -404,6 +405,10 @@ class Image {
         break;
       case Definition::user:
         refer(Fixup::label, "code:douser", d.where);
+        cell(d.offset);
+        break;
+      case Definition::variable:
+        refer(Fixup::label, "code:dovar", d.where);
         cell(d.offset);
         break;
       case Definition::rootVocabulary:
