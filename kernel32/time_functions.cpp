@@ -4,6 +4,7 @@
 
 #include "kernel32/clock.h"
 #include "kernel32/kernel32.h"
+#include "vm/machine.h"
 
 namespace tarn::time_functions {
 
@@ -38,7 +39,9 @@ uint32_t sleep(LibraryHost& host, const Args& a) {
   const uint32_t mark = k32.interrupts();
   const uint64_t perMs = clock::counterFrequency() / 1000;
   const uint64_t end = clock::counter() + uint64_t{milliseconds} * perMs;
-  while (k32.interrupts() == mark) {
+  // An interrupt that came just before the wait began is still pending in
+  // the machine: it ends the wait as well.
+  while (k32.interrupts() == mark && !Machine::interruptPending()) {
     uint64_t now = clock::counter();
     if (milliseconds != clock::kInfinite && now >= end) break;
     uint64_t left = milliseconds == clock::kInfinite ? kPiece : (end - now + perMs - 1) / perMs;
