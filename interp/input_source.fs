@@ -30,6 +30,6 @@
   2DUP > 0= IF
     DROP DROP R> DROP  1 HERE C!  0 HERE 1+ C!  BL HERE 2+ C!  ;S
   THEN
-  DUP R> (SCAN)                                             ( end start stop )
-  ROT OVER > IF DUP 1+ ELSE DUP THEN  TIB @ - IN !          ( start stop )
+  SWAP OVER R> (SCAN)                                       ( start end stop )
+  SWAP OVER > IF DUP 1+ ELSE DUP THEN  TIB @ - IN !         ( start stop )
   OVER - DUP HERE C!  HERE 1+ SWAP CMOVE  BL HERE COUNT + C! ;

@@ -11,10 +11,15 @@
 \ FORTH ( -- )  the root vocabulary
 ROOT-VOCABULARY FORTH IMMEDIATE
 
-\ FORGET ( -- )  give back the next word and everything defined after it
+\ FORGET ( -- )  give back the next word and everything defined after it;
+\ FORTH is then both vocabularies
 : FORGET
   CURRENT @ CONTEXT @ - 8 ?ERROR
-  [COMPILE] ' NFA DUP FENCE @ U< 7 ?ERROR
+  [COMPILE] ' NFA (FORGET)  [COMPILE] FORTH DEFINITIONS ;
+
+\ (FORGET) ( nfa -- )  give back the word at nfa and everything after it
+: (FORGET)
+  DUP FENCE @ U< 7 ?ERROR
   DP !
   \ Drop the vocabularies made above the new HERE.
   VOC-LINK @ BEGIN DUP HERE U< 0= WHILE @ REPEAT DUP VOC-LINK !
@@ -32,5 +37,4 @@ ROOT-VOCABULARY FORTH IMMEDIATE
   \ A resource block above HERE is gone too.
   HERE [LAYOUT] RESOURCE-ADDRESS +ORIGIN @ U< IF
     [LAYOUT] NO-RESOURCE [LAYOUT] RESOURCE-ADDRESS +ORIGIN !  0 [LAYOUT] RESOURCE-LENGTH +ORIGIN !
-  THEN
-  [COMPILE] FORTH DEFINITIONS ;
+  THEN ;

@@ -260,7 +260,7 @@ TEST(Transcript, Dump) {
 
 TEST(Transcript, VlistListsTheChain) {
   RunResult r = runForth(": NEWEST ; VLIST\n");
-  std::string head = ": NEWEST ; VLIST\r\nNEWEST (MAIN) (ROUTINE-NAMES) (FAULT-CODE) ";
+  std::string head = ": NEWEST ; VLIST\r\nNEWEST (MAIN) (ROUTINE-NAMES) (FORGET) ";
   EXPECT_EQ(r.out.substr(18, head.size()), head) << r.out;
   EXPECT_NE(r.out.find(std::string("NOOP \0 \r\n Ok", 12)), std::string::npos);
 }
