@@ -13,6 +13,9 @@ packages+=(srecord python3-intelhex gputils)
 # desktop entry and the man pages; xvfb-run gives the editor a display on a
 # machine without one.
 packages+=(desktop-file-utils groff xvfb xauth)
+# The standard test programs that come with gforth, run in forth2012.exe and
+# in gforth (tests/standard/standard_suite_test.cpp).
+packages+=(gforth)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -23,10 +23,13 @@
 : PARSE-NAME  (REST) BL (SKIP) NIP (IN!) BL PARSE ;
 
 \ WORD ( c "ccc<c>" -- c-addr )  delimiters skipped first; the counted
-\ string at HERE, a blank after it
+\ string, a blank after it, in a buffer of its own, which the interpreter
+\ does not write (it parses at HERE)
+CREATE (WORD-BUFFER) 258 ALLOT
 : WORD
   >R (REST) R (SKIP) NIP (IN!) R> PARSE
-  255 MIN DUP HERE C! HERE 1+ SWAP CMOVE  BL HERE COUNT + C!  HERE ;
+  255 MIN DUP (WORD-BUFFER) C! (WORD-BUFFER) 1+ SWAP CMOVE
+  BL (WORD-BUFFER) COUNT + C!  (WORD-BUFFER) ;
 
 \ EVALUATE ( addr n -- )  the string as the input source
 : EVALUATE

@@ -20,6 +20,7 @@ CREATE (DIGITS) 40 ALLOT  \ the number's text, without its prefix, in upper case
 : (STANDARD-NUMBER)
   COUNT 2DUP (CHARACTER?) IF DROP 1+ C@ 0 -1 DPL ! ;S THEN
   (PREFIX) >R  38 MIN                              ( addr n )  \ R: base
+  DUP 0= IF 0 ERROR THEN  2DUP S" -" COMPARE 0= IF 0 ERROR THEN
   DUP (DIGITS) C!  (DIGITS) 1+ SWAP 2DUP + BL SWAP C!  CMOVE
   (DIGITS) COUNT (UPPER)
   BASE @ R> BASE !  (DIGITS) ['] NUMBER (CATCH) ?DUP IF DROP DROP BASE ! 0 ERROR THEN

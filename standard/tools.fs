@@ -21,3 +21,10 @@
 : [THEN]  ( -- )  ; IMMEDIATE
 : [DEFINED]    ( "name" -- f )  BL WORD FIND NIP 0<> ; IMMEDIATE
 : [UNDEFINED]  ( "name" -- f )  BL WORD FIND NIP 0= ; IMMEDIATE
+
+\ AHEAD ( -- a 1 )  a branch forward, resolved by THEN
+: AHEAD  COMPILE BRANCH HERE 0 , 1 ; IMMEDIATE
+\ CS-PICK CS-ROLL ( u -- )  on the entries of the control structures, two
+\ cells each
+: CS-PICK  2* 1+ DUP >R PICK R> PICK ;
+: CS-ROLL  2* 1+ DUP >R ROLL R> ROLL ;
