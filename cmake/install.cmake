@@ -22,7 +22,8 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/host/self_path_posix.cpp APPEND PROPERTY
 
 install(TARGETS tarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tarn_windows LIBRARY DESTINATION ${TARN_INSTALL_MODULE_DIR})
-install(FILES ${CMAKE_BINARY_DIR}/forth.exe ${CMAKE_BINARY_DIR}/editor-core.exe
+install(FILES ${CMAKE_BINARY_DIR}/forth.exe ${CMAKE_BINARY_DIR}/forth2012.exe
+              ${CMAKE_BINARY_DIR}/editor-core.exe
               ${CMAKE_BINARY_DIR}/tarn5100.exe
         DESTINATION ${TARN_INSTALL_IMAGE_DIR})
 

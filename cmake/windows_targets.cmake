@@ -9,7 +9,9 @@
 #                        (host/appended_image.h)
 #   tarn-keys.exe        the batch tool: tarn.exe with tarn-keys.tarn appended
 #   forth.exe            the console Forth: tarn.exe with forth.tarn appended
-#   forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn
+#   forth2012.exe        the console Forth in its STANDARD vocabulary:
+#                        tarn.exe with forth2012.tarn appended
+#   forth.tarn forth2012.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn
 #                        the images, taken from the Linux build (this tree has
 #                        no tools that run here to make them), named so that
 #                        Windows never runs them itself: tarn.exe runs them
@@ -17,7 +19,7 @@
 #                        makensis is there
 set(TARN_IMAGES "${CMAKE_SOURCE_DIR}/build" CACHE PATH
   "The Linux build folder whose images (and whose tarn, which bundles) the Windows tree takes")
-set(TARN_IMAGE_NAMES forth editor-core tarn5100 tarn-keys)
+set(TARN_IMAGE_NAMES forth forth2012 editor-core tarn5100 tarn-keys)
 
 foreach(needed IN LISTS TARN_IMAGE_NAMES ITEMS tarn)
   if(needed STREQUAL "tarn")
@@ -130,6 +132,7 @@ endfunction()
 tarn_windows_program(Tarn-5100 Tarn-5100.exe "Tarn-5100 key editor" tarn5100 GUI)
 tarn_windows_program(tarn-keys tarn-keys.exe "Tarn-5100 keys from the command line" tarn-keys)
 tarn_windows_program(forth forth.exe "Tarn Forth console" forth)
+tarn_windows_program(forth2012 forth2012.exe "Tarn Forth console, standard words" forth2012)
 
 find_program(TARN_MAKENSIS makensis)
 if(TARN_MAKENSIS)

@@ -13,11 +13,15 @@ CODE CLOSE-SOURCES  ( -- )  \ every file closed; TIB and IN as before the first
 
 \ INCLUDED ( addr n -- )  interpret the file named by the n characters at
 \ addr; a relative name is looked for beside the including file first.
-\ The source's id is its line buffer while it is read.
+\ The source's id is its line buffer while it is read. A line that read
+\ the file on to its end itself (REFILL) leaves TIB elsewhere: that ends it.
 : INCLUDED
   OPEN-SOURCE -DUP IF (FAULT) THEN DROP
   (SOURCE-ID) @ >R
-  BEGIN SOURCE-LINE DUP 0< IF DROP (REPORT) THEN WHILE TIB @ (SOURCE-ID) ! INTERPRET REPEAT
+  BEGIN
+    SOURCE-LINE DUP 0< IF DROP (REPORT) THEN
+    DUP IF DROP TIB @ (SOURCE-ID) ! INTERPRET TIB @ (SOURCE-ID) @ = THEN
+  0= UNTIL
   R> (SOURCE-ID) ! ;
 
 \ INCLUDE ( -- )  INCLUDE name: interpret the file of that name

@@ -43,7 +43,7 @@
 \ (FULL) ( -- )  the report of a dictionary with no room for what is laid
 \ down: the word at HERE and "Dictionary full"; with WARNING nonzero,
 \ (ABORT) instead; inside a CATCH, thrown (-8)
-: (FULL)  (HANDLER) @ IF -8 (THROW) THEN  WARNING @ IF (ABORT) THEN  (ERROR) ." Dictionary full "  SP! QUIT ;NOEXIT
+: (FULL)  (CAUGHT?) IF -8 (THROW) THEN  WARNING @ IF (ABORT) THEN  (ERROR) ." Dictionary full "  SP! QUIT ;NOEXIT
 
 \ LINE-DP ( -- addr )  a user variable after the kernel's first seventeen
 \ and ARG#

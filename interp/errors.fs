@@ -24,21 +24,21 @@ MESSAGE-TEXT Error
 \ ERROR ( n -- )  the word at HERE, "? ", message n; then QUIT with empty
 \ stacks. With WARNING nonzero, (ABORT) instead; inside a CATCH, thrown.
 : ERROR
-  (HANDLER) @ IF (ERROR-CODE) (THROW) THEN
+  (CAUGHT?) IF (ERROR-CODE) (THROW) THEN
   WARNING @ IF (ABORT) THEN  (ERROR) MESSAGE  SP! QUIT ;NOEXIT
 
 \ (FAULT) ( addr n -- )  the report of a fault the machine recovered from:
 \ an error's, with the fault's text at addr in place of the message;
 \ inside a CATCH, thrown
 : (FAULT)
-  (HANDLER) @ IF DROP (FAULT-CODE) (THROW) THEN
+  (CAUGHT?) IF DROP (FAULT-CODE) (THROW) THEN
   (ERROR) TYPE SPACE  SP! QUIT ;NOEXIT
 
 \ (REPORT) ( addr n -- )  an error that no word of the line caused: the
 \ file and line, the text at addr and a blank; with WARNING nonzero,
 \ (ABORT) instead; inside a CATCH, thrown
 : (REPORT)
-  (HANDLER) @ IF DROP (FAULT-CODE) (THROW) THEN
+  (CAUGHT?) IF DROP (FAULT-CODE) (THROW) THEN
   WARNING @ IF (ABORT) THEN  (WHERE) TYPE SPACE  SP! QUIT ;NOEXIT
 
 \ ?ERROR ( f n -- )  ERROR n when f is nonzero

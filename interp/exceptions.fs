@@ -12,11 +12,17 @@
   RP@ (HANDLER) !  EXECUTE
   R> DROP R> DROP R> DROP R> DROP  R> (HANDLER) !  R> DROP  0 ;
 
+\ (CAUGHT?) ( -- f )  1 when (HANDLER) names a place on the return stack
+\ between here and its bottom, where a CATCH frame can lie; any other
+\ value (a program wrote there) is dropped, and nothing is caught
+: (CAUGHT?)
+  (HANDLER) @ DUP RP@ U< 0= SWAP R0 @ U< AND  DUP 0= IF 0 (HANDLER) ! THEN ;
+
 \ (THROW) ( n -- )  nothing for 0; else back to the innermost CATCH with n,
 \ or (UNCAUGHT) when there is none
 : (THROW)
   -DUP IF
-    (HANDLER) @ -DUP 0= IF (UNCAUGHT) THEN (RP!)
+    (CAUGHT?) 0= IF (UNCAUGHT) THEN  (HANDLER) @ (RP!)
     R> (SOURCE-LENGTH) !  R> (SOURCE-ID) !  R> TIB !  R> IN !  R> (HANDLER) !
     R> SWAP >R (SP!) DROP R>
   THEN ;

@@ -51,7 +51,7 @@ keys_built=no
 # (the programs' debugging information names its sources, and is not read
 # at run time: the programs are checked for a search path instead).
 before=$failures
-for f in bin/tarn bin/tarn5100 share/tarn/forth.exe share/tarn/editor-core.exe \
+for f in bin/tarn bin/tarn5100 share/tarn/forth.exe share/tarn/forth2012.exe share/tarn/editor-core.exe \
          share/tarn/tarn5100.exe share/applications/tarn5100.desktop share/man/man1/tarn.1 \
          share/man/man1/tarn5100.1; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
@@ -82,6 +82,10 @@ out="$(printf '%s\n' "$script" | timeout "$limit" "$bin/tarn" --no-console "$ima
 if [[ "$out" == *"49  Ok"* ]]; then ok "forth.exe"; else fail "forth.exe printed: $out"; fi
 out="$(printf '12 SQUARE . 0 BYE\n' | timeout "$limit" "$bin/tarn" --no-console "$work/square.exe" 2>&1)"
 if [[ "$out" == *"144 "* ]]; then ok "an image SAVEd by forth.exe"; else fail "the SAVEd image printed: $out"; fi
+# The standard system: lower-case names, ?DO, -1 flags, EVALUATE.
+script=': t 3 0 ?do i . loop ; t 1 2 < . S" 40 2 +" EVALUATE .'
+out="$(printf '%s\n' "$script" | timeout "$limit" "$bin/tarn" --no-console "$images/forth2012.exe" 2>&1)"
+if [[ "$out" == *"0 1 2 -1 42  Ok"* ]]; then ok "forth2012.exe"; else fail "forth2012.exe printed: $out"; fi
 
 # The batch tool, on a copy of a device image in a folder with a space.
 if [ "$keys_built" = yes ]; then

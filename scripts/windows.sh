@@ -3,12 +3,12 @@
 # from the images of the Linux build in build/ (or LINUX_BUILD), which it
 # builds first when one of them is missing (cmake/windows_targets.cmake):
 #
-#   Tarn-5100.exe tarn-keys.exe forth.exe
-#                        the editor, the batch tool and the console Forth,
+#   Tarn-5100.exe tarn-keys.exe forth.exe forth2012.exe
+#                        the editor, the batch tool and the console Forths,
 #                        each a machine with its image appended
 #   tarn.exe tarnw.exe   the machine, with and without a console window,
 #                        statically linked
-#   forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn   the images
+#   forth.tarn forth2012.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn   the images
 #   Tarn-5100-setup.exe  the installer
 #
 #   scripts/windows.sh [--test] [WINDOWS_BUILD [LINUX_BUILD]]
@@ -34,7 +34,7 @@ if ! dpkg -s "${needed[@]}" >/dev/null 2>&1; then
   $sudo apt-get install -y --no-install-recommends "${needed[@]}"
 fi
 
-for image in forth.exe editor-core.exe tarn5100.exe tarn-keys.exe; do
+for image in forth.exe forth2012.exe editor-core.exe tarn5100.exe tarn-keys.exe; do
   if [ ! -f "$linux/$image" ]; then
     "$here/scripts/build.sh" "$linux"
     break

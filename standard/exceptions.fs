@@ -11,5 +11,5 @@
 \ (ABORT") ( f -- )  the inline text: when f is true, shown unless a CATCH
 \ takes it, then -2 thrown
 : (ABORT")
-  R COUNT DUP 1+ R> + >R  ROT IF (HANDLER) @ 0= IF TYPE ELSE 2DROP THEN -2 (THROW) THEN 2DROP ;
+  R COUNT DUP 1+ R> + >R  ROT IF (CAUGHT?) 0= IF TYPE ELSE 2DROP THEN -2 (THROW) THEN 2DROP ;
 : ABORT"  ( "ccc<quote>" -- )  COMPILE (ABORT") 34 PARSE (",) ; IMMEDIATE

@@ -109,7 +109,7 @@ const Case kKinds[] = {
      "  HERE LINE-DP ! QUERY INTERPRET STATE @ 0= UNTIL .\"  Ok\" AGAIN ( no ;S )\r\n"},
     {"SEE (MAIN)", ": (MAIN) INCLUDE-ARGS ABORT ( no ;S )\r\n"},
     {"SEE ERROR",
-     ": ERROR (HANDLER) @ IF (ERROR-CODE) (THROW) THEN WARNING @ IF (ABORT) THEN\r\n"
+     ": ERROR (CAUGHT?) IF (ERROR-CODE) (THROW) THEN WARNING @ IF (ABORT) THEN\r\n"
      "  (ERROR) MESSAGE SP! QUIT ( no ;S )\r\n"},
     {": A 1 2 [ SMUDGE : B 3 ; SEE A", ": A 1 2 ( no ;S )\r\n"},
     // Application words: KERNEL32: and CALL:.

@@ -90,6 +90,9 @@ const Case kCases[] = {
     {"ParseName", ": T PARSE-NAME NIP . ; T   abc T", "3 0 "},
     {"EmptyComment", "1 ( ) 2 + .", "3 "},
     {"SourceIdOfAFile", "SOURCE-ID DUP 0= SWAP -1 = OR .", "0 "},
+    {"IfSkipsOverLines", "0 [IF] 1 .\n 2 . [ELSE] 3 .\n [THEN] 4 .\n-1 [IF] 5 . [ELSE]\n 6 .\n[THEN] 7 .",
+     "3 4 5 7 "},
+    {"RefillToTheEndOfAFile", ": SKIP BEGIN REFILL 0= UNTIL ; 1 . SKIP\n2 .\n3 .", "1 "},
     // Strings.
     {"Escapes", ": T S\\\" a\\tb\\x41\\\\\\\"\" DUP . TYPE ; T", "6 a\tbA\\\""},
     {"EscapeCrLf", ": T S\\\" \\m\" DUP . OVER C@ . SWAP 1+ C@ . ; T", "2 13 10 "},
@@ -142,6 +145,17 @@ TEST(StandardErrors, QuitGivesTheTerminalItsBufferBack) {
   RunResult r = runForth("HERE 300 + TIB !\nNOSUCHWORD\nTIB @ HERE 300 + = .\n");
   EXPECT_NE(r.out.find("NOSUCHWORD? "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\r\n0  Ok"), std::string::npos) << r.out;
+}
+
+// A nested file read to its end by REFILL ends there; the including file
+// goes on with the rest of its line and its next lines.
+TEST(StandardFiles, RefillToTheEndOfANestedFile) {
+  TempDir dir;
+  writeAll(dir.file("inner.fs"), ": SKIP BEGIN REFILL 0= UNTIL ; 2 . SKIP\n3 .\n4 .\n");
+  writeAll(dir.file("outer.fs"), "1 . INCLUDE " + dir.file("inner.fs") + " 5 .\n6 .\n");
+  RunOptions o;
+  o.arguments = {dir.file("outer.fs")};
+  EXPECT_EQ(runImage(standardExe(), "", o).out, "1 2 5 6 \r\n");
 }
 
 // Errors come back to the prompt with STANDARD kept.

@@ -42,8 +42,8 @@ wine_begin
 drive="$WINEPREFIX/drive_c"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarn-5100'
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Tarn-5100.lnk"
-files=(Tarn-5100.exe tarn-keys.exe forth.exe tarn.exe tarnw.exe
-  forth.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn)
+files=(Tarn-5100.exe tarn-keys.exe forth.exe forth2012.exe tarn.exe tarnw.exe
+  forth.tarn forth2012.tarn editor-core.tarn tarn5100.tarn tarn-keys.tarn)
 environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 
 # The machine's PATH, as reg prints it.

@@ -46,6 +46,7 @@ cases=(
   "kept             kept               forth.exe        0  ="
   "large            large              forth.exe        0  -"
   "include          include            forth.exe        0  -         first.fs"
+  "standard         standard           forth2012.exe    0  -"
   "kernel32         kernel32           forth.exe        0  sub/moved.txt"
   "hex_16f88        hex_edit           editor-core.exe  0  image.hex image.hex"
   "hex_1840         hex_edit           editor-core.exe  0  image.hex image.hex"
