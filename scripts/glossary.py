@@ -12,7 +12,8 @@ from pathlib import Path
 root = Path(__file__).resolve().parent.parent
 sources = [
     "vm/primitives.fs", "vm/user_variables.fs", "vm/dictionary.fs", "interp/console.fs",
-    "interp/errors.fs", "interp/numeric.fs", "interp/parsing.fs", "interp/interpreter.fs",
+    "interp/errors.fs", "interp/exceptions.fs", "interp/input_source.fs", "interp/folding.fs",
+    "interp/numeric.fs", "interp/parsing.fs", "interp/interpreter.fs",
     "interp/compiler.fs", "interp/control.fs", "interp/vocabulary.fs",
     "interp/dictionary_space.fs", "interp/main.fs", "host/files.fs", "host/arguments.fs", "host/calls.fs",
     "host/image.fs", "host/include.fs", "interp/see_headers.fs", "interp/see_branches.fs", "interp/see.fs",
