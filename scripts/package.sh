@@ -23,7 +23,7 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DTARN_WERROR="${TARN_WERROR:-OFF}" >/dev/null
-ninja -C "$build" tarn tarn_windows forth_image editor_core tarn5100 tarn_keys >/dev/null
+ninja -C "$build" tarn tarn_windows forth_image forth2012 editor_core tarn5100 tarn_keys >/dev/null
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 

@@ -158,6 +158,18 @@ TEST(StandardFiles, RefillToTheEndOfANestedFile) {
   EXPECT_EQ(runImage(standardExe(), "", o).out, "1 2 5 6 \r\n");
 }
 
+// A THROW out of an included file closes it: the including file goes on
+// with its own next line.
+TEST(StandardFiles, ThrowOutOfAnIncludedFileClosesIt) {
+  TempDir dir;
+  writeAll(dir.file("bad.fs"), "1 .\nNOSUCHWORD\n3 .\n");
+  writeAll(dir.file("outer.fs"), ": T S\" " + dir.file("bad.fs") +
+                                     "\" ['] INCLUDED CATCH ; T . 2DROP\n9 .\n");
+  RunOptions o;
+  o.arguments = {dir.file("outer.fs")};
+  EXPECT_EQ(runImage(standardExe(), "", o).out, "1 -13 9 \r\n");
+}
+
 // Errors come back to the prompt with STANDARD kept.
 TEST(StandardErrors, StandardStaysAfterAnError) {
   RunResult r = runImage(standardExe(), "NOSUCHWORD\n1 2 < .\n");
