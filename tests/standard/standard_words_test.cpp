@@ -44,6 +44,8 @@ const Case kCases[] = {
     {"WithinOnTheCircle", "5 1 10 WITHIN . 10 1 10 WITHIN . 0 -5 5 WITHIN . -6 5 -5 WITHIN . -1 5 -5 WITHIN .",
      "-1 0 -1 -1 0 "},
     {"NamesInAnyCase", ": Sq dup * ; 3 sq . 3 SQ . 4 sQ .", "9 9 16 "},
+    {"SystemFunctionsKeepTheirCase", "KERNEL32: GetTickCount GetTickCount 0<> . ' GetTickCount 0<> .",
+     "-1 -1 "},
     // Loops: up to limit - 1; the index crosses MAX-INT to MIN-INT.
     {"DoLoop", ": T 4 1 DO I . LOOP ; T", "1 2 3 "},
     {"QuestionDoEqualBounds", ": T 5 5 ?DO I . LOOP .\" none\" ; T", "none"},
