@@ -10,6 +10,8 @@ CODE OPEN-SOURCE    ( addr n -- why n' )  \ n' 0: open, its lines next; else the
 CODE SOURCE-LINE    ( -- 1 | 0 | why n -1 )  \ a line in TIB; the end; a line too long
 CODE (WHERE)        ( -- )  \ "FILE:LINE: " of the innermost file being included
 CODE CLOSE-SOURCES  ( -- )  \ every file closed; TIB and IN as before the first
+CODE (SOURCE-DEPTH)      ( -- n )  \ how many files are being included
+CODE (CLOSE-SOURCES-TO)  ( n -- )  \ the files above depth n closed, as CLOSE-SOURCES
 
 \ INCLUDED ( addr n -- )  interpret the file named by the n characters at
 \ addr; a relative name is looked for beside the including file first.

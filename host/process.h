@@ -95,6 +95,9 @@ class Process final : public HostPort, public LibraryHost, public ConsoleBreak {
   void sourceLine() override;
   void sourceWhere() override;
   void sourceCloseAll() override;
+  void sourceDepth() override;
+  void sourceCloseTo() override;
+  void closeSourcesTo(uint32_t n);
   bool saveImage() override;
 
   // text to standard output as TYPE writes it, OUT counting it.

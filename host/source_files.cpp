@@ -111,9 +111,11 @@ SourceFiles::Includer SourceFiles::close() {
   return includer;
 }
 
-SourceFiles::Includer SourceFiles::closeAll() {
+SourceFiles::Includer SourceFiles::closeAll() { return closeTo(0); }
+
+SourceFiles::Includer SourceFiles::closeTo(uint32_t n) {
   Includer outermost;
-  while (!files_.empty()) outermost = close();
+  while (depth() > n) outermost = close();
   return outermost;
 }
 

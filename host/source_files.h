@@ -42,6 +42,9 @@ class SourceFiles {
   Includer close();
   // Closes every file; where the line that included the outermost stood.
   Includer closeAll();
+  // Closes the files above depth n (none when n is the depth or more);
+  // where the line that included the outermost of them stood.
+  Includer closeTo(uint32_t n);
 
   uint32_t depth() const { return static_cast<uint32_t>(files_.size()); }
   // "NAME:LINE: " of the innermost file (the line last handed out); empty

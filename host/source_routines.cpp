@@ -102,9 +102,18 @@ void Process::sourceWhere() { typeText(sources_.where()); }
 
 // ( -- ) every file being included closed; TIB and IN as the line that
 // included the outermost left them.
-void Process::sourceCloseAll() {
-  if (sources_.depth() == 0) return;
-  SourceFiles::Includer back = sources_.closeAll();
+void Process::sourceCloseAll() { closeSourcesTo(0); }
+
+// ( -- n ) how many files are being included
+void Process::sourceDepth() { machine_.push(sources_.depth()); }
+
+// ( n -- ) the files above depth n closed, as at CLOSE-SOURCES: what THROW
+// does for the files opened inside the CATCH it returns to
+void Process::sourceCloseTo() { closeSourcesTo(machine_.pop()); }
+
+void Process::closeSourcesTo(uint32_t n) {
+  if (sources_.depth() <= n) return;
+  SourceFiles::Includer back = sources_.closeTo(n);
   uint32_t up = machine_.userPointer();
   memory().write32(up + layout::user::tib, back.tib);
   memory().write32(up + layout::user::in, back.in);

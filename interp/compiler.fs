@@ -16,7 +16,7 @@
 \ context folds case, the name is laid down in upper case.
 : CREATE
   -FIND ?WORD IF DROP NFA ID. 6 MESSAGE THEN
-  (FOLDS?) IF HERE COUNT (UPPER) THEN
+  (FOLDS?) (KEEP-CASE) @ 0= AND IF HERE COUNT (UPPER) THEN
   HERE C@ WIDTH @ MIN 10 + HERE + DICTIONARY? 0= IF (FULL) THEN
   HERE DUP C@ WIDTH @ MIN DUP >R 160 OR OVER C!      ( nfa )  \ R: n
   DUP R + 128 TOGGLE  R> 1+ ALLOT

@@ -1,5 +1,6 @@
 \ CATCH and THROW. A frame on the return stack holds the data stack's
-\ position, the frame before it and the input source; (HANDLER) names the
+\ position, the frame before it, the input source and how many source
+\ files were open (THROW closes those opened since); (HANDLER) names the
 \ innermost. Inside a frame the system's errors and the machine's faults
 \ are thrown with the standard's codes instead of reported.
 
@@ -9,8 +10,8 @@
 \ the data stack as deep as before and the input source as it was
 : (CATCH)
   SP@ >R  (HANDLER) @ >R  IN @ >R  TIB @ >R  (SOURCE-ID) @ >R  (SOURCE-LENGTH) @ >R
-  RP@ (HANDLER) !  EXECUTE
-  R> DROP R> DROP R> DROP R> DROP  R> (HANDLER) !  R> DROP  0 ;
+  (SOURCE-DEPTH) >R  RP@ (HANDLER) !  EXECUTE
+  R> DROP R> DROP R> DROP R> DROP R> DROP  R> (HANDLER) !  R> DROP  0 ;
 
 \ (CAUGHT?) ( -- f )  1 when (HANDLER) names a place on the return stack
 \ between here and its bottom, where a CATCH frame can lie; any other
@@ -23,7 +24,7 @@
 : (THROW)
   -DUP IF
     (CAUGHT?) 0= IF (UNCAUGHT) THEN  (HANDLER) @ (RP!)
-    R> (SOURCE-LENGTH) !  R> (SOURCE-ID) !  R> TIB !  R> IN !  R> (HANDLER) !
+    R> (CLOSE-SOURCES-TO)  R> (SOURCE-LENGTH) !  R> (SOURCE-ID) !  R> TIB !  R> IN !  R> (HANDLER) !
     R> SWAP >R (SP!) DROP R>
   THEN ;
 

@@ -7,8 +7,9 @@
 [LAYOUT] USER-SOURCE-LENGTH USER (SOURCE-LENGTH)  \ the characters of a string source
 
 \ (TERMINAL) ( -- )  the terminal as the input source, its buffer the boot
-\ table's, and no CATCH frame left: what QUIT starts from
-: (TERMINAL)  [LAYOUT] BOOT-TIB +ORIGIN @ TIB !  0 (SOURCE-ID) !  0 (HANDLER) ! ;
+\ table's, no CATCH frame left, names folded again: what QUIT starts from
+: (TERMINAL)
+  [LAYOUT] BOOT-TIB +ORIGIN @ TIB !  0 (SOURCE-ID) !  0 (HANDLER) !  0 (KEEP-CASE) ! ;
 
 \ (DELIMITS?) ( char c -- f )  1 when char ends a word delimited by c: c
 \ itself, or any control character when c is a blank

@@ -47,9 +47,16 @@
 : VARIABLE  0 VARIABLE ;
 \ BUFFER: ( n "name" -- )
 : BUFFER:  CREATE ALLOT ;
-\ VALUE ( x "name" -- )  and TO name ( x -- )
+\ VALUE ( x "name" -- )  2VALUE ( x1 x2 "name" -- )  and TO name ( x -- )
+\ or ( x1 x2 -- ): a value is a constant, a double value a CREATE word
 : VALUE  CONSTANT ;
-: TO  ' CELL+ STATE @ IF [COMPILE] LITERAL COMPILE ! ELSE ! THEN ; IMMEDIATE
+: 2VALUE  CREATE , , DOES> 2@ ;
+0 CONSTANT (A-CONSTANT)
+: (DOCON)  ( -- addr )  [ ' (A-CONSTANT) @ ] LITERAL ;
+\ (STORE) ( addr cfa -- )  ! or 2! into addr, now or when compiled
+: (STORE)  STATE @ IF SWAP [COMPILE] LITERAL , ELSE EXECUTE THEN ;
+: TO
+  ' DUP @ (DOCON) = IF CELL+ ['] ! ELSE >BODY ['] 2! THEN (STORE) ; IMMEDIATE
 
 \ DEFER ( "name" -- )  a word that runs the execution token it holds
 : (UNSET)  -256 (THROW) ;

@@ -69,6 +69,8 @@ class HostPort {
   virtual void sourceLine() = 0;
   virtual void sourceWhere() = 0;
   virtual void sourceCloseAll() = 0;
+  virtual void sourceDepth() = 0;
+  virtual void sourceCloseTo() = 0;
   // The native part of SAVE; false when the image could not be written
   // (the machine then raises ERROR 9).
   virtual bool saveImage() = 0;

@@ -996,6 +996,10 @@ r_parenwhere:  // (WHERE)
   HOST(host_.sourceWhere());
 r_closedashsources:  // CLOSE-SOURCES
   HOST(host_.sourceCloseAll());
+r_parensourcedashdepth:  // (SOURCE-DEPTH)
+  HOST(host_.sourceDepth());
+r_parenclosedashsourcesdashto:  // (CLOSE-SOURCES-TO)
+  HOST(host_.sourceCloseTo());
 r_bye:  // BYE
   SYNC();
   throw ProcessExit{tos};

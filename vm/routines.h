@@ -158,7 +158,9 @@
   X(0x00B0, parencrossplusloop, "(CROSS+LOOP)") \
   X(0x00B1, parenunloop, "(UNLOOP)")          \
   X(0x00B2, parenspstore, "(SP!)")          \
-  X(0x00B3, parenrpstore, "(RP!)")
+  X(0x00B3, parenrpstore, "(RP!)")        \
+  X(0x00B4, parensourcedashdepth, "(SOURCE-DEPTH)") \
+  X(0x00B5, parenclosedashsourcesdashto, "(CLOSE-SOURCES-TO)")
 
 namespace tarn {
 

@@ -44,6 +44,8 @@ const Case kCases[] = {
     {"WithinOnTheCircle", "5 1 10 WITHIN . 10 1 10 WITHIN . 0 -5 5 WITHIN . -6 5 -5 WITHIN . -1 5 -5 WITHIN .",
      "-1 0 -1 -1 0 "},
     {"NamesInAnyCase", ": Sq dup * ; 3 sq . 3 SQ . 4 sQ .", "9 9 16 "},
+    {"SystemFunctionsKeepTheirCase", "KERNEL32: GetTickCount GetTickCount 0<> . ' GetTickCount 0<> .",
+     "-1 -1 "},
     // Loops: up to limit - 1; the index crosses MAX-INT to MIN-INT.
     {"DoLoop", ": T 4 1 DO I . LOOP ; T", "1 2 3 "},
     {"QuestionDoEqualBounds", ": T 5 5 ?DO I . LOOP .\" none\" ; T", "none"},
@@ -156,6 +158,55 @@ TEST(StandardFiles, RefillToTheEndOfANestedFile) {
   RunOptions o;
   o.arguments = {dir.file("outer.fs")};
   EXPECT_EQ(runImage(standardExe(), "", o).out, "1 2 5 6 \r\n");
+}
+
+// A THROW out of an included file closes it: the including file goes on
+// with its own next line.
+TEST(StandardFiles, ThrowOutOfAnIncludedFileClosesIt) {
+  TempDir dir;
+  writeAll(dir.file("bad.fs"), "1 .\nNOSUCHWORD\n3 .\n");
+  writeAll(dir.file("outer.fs"), ": T S\" " + dir.file("bad.fs") +
+                                     "\" ['] INCLUDED CATCH ; T . 2DROP\n9 .\n");
+  RunOptions o;
+  o.arguments = {dir.file("outer.fs")};
+  EXPECT_EQ(runImage(standardExe(), "", o).out, "1 -13 9 \r\n");
+}
+
+// The file words: a file made, written by lines, read back by lines (CR LF
+// too, a line longer than the buffer in pieces), its size, renamed,
+// deleted; a missing file's ior.
+TEST(StandardFiles, WriteReadRenameDelete) {
+  TempDir dir;
+  std::string t = dir.file("t.txt"), u = dir.file("u.txt");
+  std::string program =
+      "S\" " + t + "\" R/W CREATE-FILE . VALUE F\n"
+      "S\" one\" F WRITE-LINE . S\" two\" F WRITE-LINE . S\\\" x\\r\\nabcd\" F WRITE-FILE .\n"
+      "0. F REPOSITION-FILE . CREATE B 80 ALLOT\n"
+      ": L ( n -- ) B SWAP F READ-LINE . . B SWAP TYPE SPACE ;\n"
+      "78 L 78 L 78 L 2 L 2 L B 78 F READ-LINE . . .\n"
+      "F FILE-SIZE . D. F CLOSE-FILE .\n"
+      "S\" " + t + "\" S\" " + u + "\" RENAME-FILE . S\" " + u + "\" FILE-STATUS NIP .\n"
+      "S\" " + u + "\" DELETE-FILE . S\" " + u + "\" FILE-STATUS NIP 0= .\n"
+      "S\" " + t + "\" R/O OPEN-FILE NIP 0<> .\n";
+  EXPECT_EQ(runProgram(program).out,
+            "0 0 0 0 0 0 -1 one 0 -1 two 0 -1 x 0 -1 ab 0 -1 cd 0 0 0 "
+            "0 15 0 0 0 0 0 -1 \r\n");
+  EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// REQUIRED and REQUIRE include a file once; INCLUDE and INCLUDED every time.
+TEST(StandardFiles, RequiredIncludesOnce) {
+  TempDir dir;
+  writeAll(dir.file("inc.fs"), "1+\n");
+  std::string f = dir.file("inc.fs");
+  std::string program = "0 S\" " + f + "\" REQUIRED REQUIRE " + f + " INCLUDE " + f +
+                        " S\" " + f + "\" REQUIRED .\n";
+  EXPECT_EQ(runProgram(program).out, "2 \r\n");
+}
+
+// A comment in parentheses goes on over the lines of a file.
+TEST(StandardFiles, CommentOverLines) {
+  EXPECT_EQ(runProgram("1 ( a comment\n over lines ) 2 + .\n").out, "3 \r\n");
 }
 
 // Errors come back to the prompt with STANDARD kept.
