@@ -28,3 +28,15 @@
 \ cells each
 : CS-PICK  2* 1+ DUP >R PICK R> PICK ;
 : CS-ROLL  2* 1+ DUP >R ROLL R> ROLL ;
+
+\ N>R ( xn .. x1 n -- ) ( R: -- x1 .. xn n )  NR> ( -- xn .. x1 n ) ( R: x1 .. xn n -- )
+VARIABLE (RETURN)  \ the caller's return address while the items move
+: N>R  R> (RETURN) !  DUP BEGIN DUP WHILE ROT >R 1- REPEAT DROP >R  (RETURN) @ >R ;
+: NR>  R> (RETURN) !  R> DUP BEGIN DUP WHILE R> ROT ROT 1- REPEAT DROP  (RETURN) @ >R ;
+
+\ SYNONYM ( "newname" "oldname" -- )  a word that does what oldname does,
+\ immediate or not as it is; oldname is looked up before newname is made
+: SYNONYM
+  >IN @  PARSE-NAME 2DROP  -FIND 0= 0 ?ERROR 64 AND SWAP CFA  ROT >IN !
+  CREATE IMMEDIATE , ,  PARSE-NAME 2DROP
+  DOES> DUP @ SWAP CELL+ @ STATE @ 0= OR IF EXECUTE ELSE , THEN ;

@@ -117,6 +117,10 @@ const Case kCases[] = {
     {"Shifts", "1 31 LSHIFT . -1 28 RSHIFT . -8 2/ .", "-2147483648 15 -4 "},
     {"Doubles", "5. 7. D< . -1. 1. D< . 10. 3 2 M*/ D. 1. 2. D+ D. -3. DABS D.", "-1 -1 15 3 3 "},
     {"PickRoll", "1 2 3 2 PICK . 1 2 3 2 ROLL . . .", "1 1 3 2 "},
+    {"TwoValue", "1 2 2VALUE V V . . 3 4 TO V V . . : T 5 6 TO V ; T V . .", "2 1 4 3 6 5 "},
+    {"NToR", ": T 1 2 3 3 N>R 9 NR> . . . . . ; T", "3 3 2 1 9 "},
+    {"Synonym", "SYNONYM PLUS + SYNONYM THEN2 THEN : T IF 1 THEN2 2 ; 3 4 PLUS . 0 T . -1 T . .",
+     "7 2 2 1 "},
     // The system's own words still run from STANDARD.
     {"SystemWords", "5 MINUS . 7 -DUP . .", "-5 7 7 "},
 };
