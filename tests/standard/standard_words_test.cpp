@@ -11,14 +11,19 @@ namespace {
 
 std::string standardExe() { return buildDir() + "/forth2012.exe"; }
 
-// What a program prints when forth2012.exe includes it as a source file,
-// with the lines of input after it.
+// What forth2012.exe prints when it includes the source file at path, with
+// the lines of input after it.
+RunResult runFile(const std::string& path, const std::string& input = "") {
+  RunOptions o;
+  o.arguments = {path};
+  return runImage(standardExe(), input, o);
+}
+
+// The same for a program of its own.
 RunResult runProgram(const std::string& program, const std::string& input = "") {
   TempDir dir;
   writeAll(dir.file("p.fs"), program);
-  RunOptions o;
-  o.arguments = {dir.file("p.fs")};
-  return runImage(standardExe(), input, o);
+  return runFile(dir.file("p.fs"), input);
 }
 
 struct Case {
@@ -159,9 +164,7 @@ TEST(StandardFiles, RefillToTheEndOfANestedFile) {
   TempDir dir;
   writeAll(dir.file("inner.fs"), ": SKIP BEGIN REFILL 0= UNTIL ; 2 . SKIP\n3 .\n4 .\n");
   writeAll(dir.file("outer.fs"), "1 . INCLUDE " + dir.file("inner.fs") + " 5 .\n6 .\n");
-  RunOptions o;
-  o.arguments = {dir.file("outer.fs")};
-  EXPECT_EQ(runImage(standardExe(), "", o).out, "1 2 5 6 \r\n");
+  EXPECT_EQ(runFile(dir.file("outer.fs")).out, "1 2 5 6 \r\n");
 }
 
 // A THROW out of an included file closes it: the including file goes on
@@ -171,9 +174,7 @@ TEST(StandardFiles, ThrowOutOfAnIncludedFileClosesIt) {
   writeAll(dir.file("bad.fs"), "1 .\nNOSUCHWORD\n3 .\n");
   writeAll(dir.file("outer.fs"), ": T S\" " + dir.file("bad.fs") +
                                      "\" ['] INCLUDED CATCH ; T . 2DROP\n9 .\n");
-  RunOptions o;
-  o.arguments = {dir.file("outer.fs")};
-  EXPECT_EQ(runImage(standardExe(), "", o).out, "1 -13 9 \r\n");
+  EXPECT_EQ(runFile(dir.file("outer.fs")).out, "1 -13 9 \r\n");
 }
 
 // The file words: a file made, written by lines, read back by lines (CR LF
