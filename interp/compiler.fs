@@ -1,10 +1,10 @@
 \ The compiler and the defining words.
 
 \ SMUDGE ( -- )  toggle the newest word's smudge bit
-: SMUDGE  LATEST 32 TOGGLE ;
+: SMUDGE  LATEST [LAYOUT] HEADER-SMUDGE TOGGLE ;
 
 \ IMMEDIATE ( -- )  toggle the newest word's immediate bit
-: IMMEDIATE  LATEST 64 TOGGLE ;
+: IMMEDIATE  LATEST [LAYOUT] HEADER-IMMEDIATE TOGGLE ;
 
 \ (;CODE) ( -- )  the code after it becomes the newest word's routine;
 \ the running definition ends here
@@ -18,8 +18,8 @@
   -FIND ?WORD IF DROP NFA ID. 6 MESSAGE THEN
   (FOLDS?) (KEEP-CASE) @ 0= AND IF HERE COUNT (UPPER) THEN
   HERE C@ WIDTH @ MIN 10 + HERE + DICTIONARY? 0= IF (FULL) THEN
-  HERE DUP C@ WIDTH @ MIN DUP >R 160 OR OVER C!      ( nfa )  \ R: n
-  DUP R + 128 TOGGLE  R> 1+ ALLOT
+  HERE DUP C@ WIDTH @ MIN DUP >R [LAYOUT] HEADER-NEW OR OVER C!       ( nfa )  \ R: n
+  DUP R + [LAYOUT] HEADER-MARK TOGGLE  R> 1+ ALLOT
   LATEST , CURRENT @ !
   HERE CELL+ , ;
 

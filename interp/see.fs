@@ -47,27 +47,27 @@
 
 \ (SEE-ODD?) ( c -- f )  a name's character that SEE shows as ^ and a
 \ letter: a control character or DEL
-: (SEE-ODD?)  127 AND DUP BL < SWAP 127 = OR ;
+: (SEE-ODD?)  [LAYOUT] HEADER-CHARACTER AND DUP BL < SWAP 127 = OR ;
 
 \ (SEE-CHAR) ( c -- )  a name's character, without its end mark
-: (SEE-CHAR)  DUP (SEE-ODD?) IF 94 EMIT 64 XOR THEN 127 AND EMIT ;
+: (SEE-CHAR)  DUP (SEE-ODD?) IF 94 EMIT 64 XOR THEN [LAYOUT] HEADER-CHARACTER AND EMIT ;
 
 \ (SEE-WIDTH) ( nfa -- n )  the columns the name at nfa takes
 : (SEE-WIDTH)
-  COUNT 31 AND DUP ROT ROT
+  COUNT [LAYOUT] HEADER-LENGTH AND DUP ROT ROT
   -DUP IF OVER + SWAP DO I C@ (SEE-ODD?) + LOOP ELSE DROP THEN ;
 
 \ (SEE-NAME) ( nfa -- )  the name of the word at nfa, as one piece; the null
 \ word's is ^@
 : (SEE-NAME)
   DUP (SEE-WIDTH) (SEE-ROOM)
-  COUNT 31 AND -DUP IF OVER + SWAP DO I C@ (SEE-CHAR) LOOP ELSE DROP THEN ;
+  COUNT [LAYOUT] HEADER-LENGTH AND -DUP IF OVER + SWAP DO I C@ (SEE-CHAR) LOOP ELSE DROP THEN ;
 
 \ (SEE-WORD) ( cfa -- )  a cell of threaded code: the word's name, after
 \ [COMPILE] for an immediate word; [ n , ] for a cell that is no word's
 : (SEE-WORD)
   DUP (SEE-NAMED) -DUP IF
-    SWAP DROP  DUP C@ 64 AND IF " [COMPILE]" (SEE-SAY) THEN  (SEE-NAME)
+    SWAP DROP  DUP C@ [LAYOUT] HEADER-IMMEDIATE AND IF " [COMPILE]" (SEE-SAY) THEN  (SEE-NAME)
   ELSE
     " [" (SEE-SAY) (SEE-NUMBER) " ," (SEE-SAY) " ]" (SEE-SAY)
   THEN ;
@@ -102,7 +102,7 @@
   ELSE DROP THEN DROP ;
 
 \ (SEE-IMMEDIATE) ( pfa -- )  IMMEDIATE after an immediate word
-: (SEE-IMMEDIATE)  NFA C@ 64 AND IF " IMMEDIATE" (SEE-SAY) THEN ;
+: (SEE-IMMEDIATE)  NFA C@ [LAYOUT] HEADER-IMMEDIATE AND IF " IMMEDIATE" (SEE-SAY) THEN ;
 
 \ (SEE-COLON) ( pfa -- )  : name, its body and ;
 : (SEE-COLON)

@@ -7,7 +7,7 @@
 : NFA  9 - -1 TRAVERSE ;
 
 \ PFA ( nfa -- pfa )  from the count byte's length, without walking the name
-: PFA  DUP C@ 31 AND + 9 + ;
+: PFA  DUP C@ [LAYOUT] HEADER-LENGTH AND + [LAYOUT] HEADER-PFA + ;
 
 \ LFA ( pfa -- lfa )
 : LFA  8 - ;
@@ -20,4 +20,5 @@ ALIAS CFA CELL-
 
 \ ID. ( nfa -- )  the name as stored, the last character without its mark,
 \ and a blank
-: ID.  DUP 1+ SWAP C@ 31 AND 1- 2DUP TYPE + C@ 127 AND EMIT SPACE ;
+: ID.
+  DUP 1+ SWAP C@ [LAYOUT] HEADER-LENGTH AND 1- 2DUP TYPE + C@ [LAYOUT] HEADER-CHARACTER AND EMIT SPACE ;

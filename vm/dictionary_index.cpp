@@ -1,4 +1,5 @@
 #include "vm/dictionary_index.h"
+#include "vm/dictionary_header.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr uint32_t kPage = GuestMemory::kPage;
 // Count byte, the name, the link field: the bytes of a header the walk reads.
-constexpr uint32_t kLinkBytes = 4;
 // A stored name longer than this (no character with bit 7 set so far) is left
 // to the walk.
 constexpr uint32_t kLongestName = 255;
@@ -33,13 +33,13 @@ constexpr size_t kMostSoft = 8;
 
 // The key: count bits 0-5, then the characters' low 7 bits, then the length.
 uint64_t keyStart(uint32_t count) { return (0xCBF29CE484222325ull ^ count) * 0x100000001B3ull; }
-uint64_t keyStep(uint64_t h, uint8_t c) { return (h ^ (c & 0x7Fu)) * 0x100000001B3ull; }
+uint64_t keyStep(uint64_t h, uint8_t c) { return (h ^ (c & header::kCharacter)) * 0x100000001B3ull; }
 uint64_t keyEnd(uint64_t h, uint32_t end) {
   h = (h ^ end) * 0x9E3779B97F4A7C15ull;
   return h ^ (h >> 29);
 }
 
-uint64_t spanEnd(uint32_t nfa, const auto& h) { return uint64_t{nfa} + h.end + 1 + kLinkBytes; }
+uint64_t spanEnd(uint32_t nfa, const auto& h) { return uint64_t{nfa} + h.end + 1 + header::kLinkBytes; }
 
 }  // namespace
 
@@ -277,9 +277,9 @@ bool DictionaryIndex::read(uint32_t nfa, Header& h) const {
   uint32_t room = memory_.readableBytes(nfa);
   const uint8_t* p = memory_.base() + nfa;
   uint32_t k = 1;
-  while (k < room && k <= kLongestName && !(p[k] & 0x80)) ++k;
-  if (k > kLongestName || uint64_t{k} + 1 + kLinkBytes > room) return false;
-  h.count = p[0] & 0x3F;
+  while (k < room && k <= kLongestName && !(p[k] & header::kMark)) ++k;
+  if (k > kLongestName || uint64_t{k} + 1 + header::kLinkBytes > room) return false;
+  h.count = p[0] & header::kCompared;
   h.end = static_cast<uint16_t>(k);
   std::memcpy(&h.link, p + k + 1, 4);
   uint64_t key = keyStart(h.count);
@@ -441,7 +441,7 @@ void DictionaryIndex::kill(uint32_t n) {
 
 DictionaryIndex::Answer DictionaryIndex::lookup(uint32_t start, uint32_t str,
                                                 uint32_t length) const {
-  uint32_t count = length & 0x3F;
+  uint32_t count = length & header::kCompared;
   const auto& ends = ends_[count];
   Answer a;
   if (ends.empty()) {
@@ -478,7 +478,7 @@ DictionaryIndex::Answer DictionaryIndex::lookup(uint32_t start, uint32_t str,
   }
   const Node& node = nodes_[best];
   a.kind = Answer::found;
-  a.pfa = node.nfa + node.header.end + 9;
+  a.pfa = node.nfa + node.header.end + header::kParameterFieldAfterName;
   a.count = memory_.base()[node.nfa];
   return a;
 }
@@ -497,10 +497,10 @@ bool DictionaryIndex::descends(uint32_t node, uint32_t ancestor) const {
 // compares them (a different key may share the hash).
 bool DictionaryIndex::matches(const Node& n, uint32_t count, const uint8_t* chars) const {
   const uint8_t* p = memory_.base() + n.nfa;
-  if ((p[0] & 0x3F) != count) return false;
+  if ((p[0] & header::kCompared) != count) return false;
   for (uint32_t k = 1; k <= n.header.end; ++k) {
-    if ((p[k] ^ chars[k - 1]) & 0x7F) return false;
-    if (((p[k] & 0x80) != 0) != (k == n.header.end)) return false;
+    if ((p[k] ^ chars[k - 1]) & header::kCharacter) return false;
+    if (((p[k] & header::kMark) != 0) != (k == n.header.end)) return false;
   }
   return true;
 }

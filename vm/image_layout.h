@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vm/dictionary_header.h"
+
 namespace tarn::layout {
 
 inline constexpr uint32_t kImageBase = 0x400000;
@@ -131,6 +133,14 @@ inline constexpr LayoutName kLayoutNames[] = {
     {"CODE-SIZE", kCodeSizeField},
     {"CODE-END-TO-LIMIT", kCodeBase - kHereScratch + 1},  // the limit of HERE, less the size
     {"FOLDED-NAME", kFoldedName},
+    // The bits and offsets of a dictionary header (vm/dictionary_header.h).
+    {"HEADER-MARK", header::kMark},
+    {"HEADER-IMMEDIATE", header::kImmediate},
+    {"HEADER-SMUDGE", header::kSmudge},
+    {"HEADER-NEW", header::kMark | header::kSmudge},  // the count bits of a header being made
+    {"HEADER-LENGTH", header::kLength},
+    {"HEADER-CHARACTER", header::kCharacter},
+    {"HEADER-PFA", header::kParameterFieldAfterName},
     {"FAULT-CODE", kFaultCode},
     {"FAULT-TEXT", kFaultText},
     // User-variable offsets, for USER.

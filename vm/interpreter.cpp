@@ -14,7 +14,9 @@
 #include <cstring>
 #include <optional>
 
+#include "vm/call_target.h"
 #include "vm/callback_frame.h"
+#include "vm/dictionary_header.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "vm/routines.h"
@@ -104,20 +106,20 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
     }
     uint32_t count = ld8(m, nfa);
     uint32_t p = nfa + 1;
-    if ((count & 0x3F) == (l & 0x3F)) {
+    if ((count & header::kCompared) == (l & header::kCompared)) {
       uint32_t k = 1;
       for (;;) {
         uint32_t hc = ld8(m, nfa + k);
-        if ((hc ^ ld8(m, str + k)) & 0x7F) {
+        if ((hc ^ ld8(m, str + k)) & header::kCharacter) {
           p = nfa + k;
           break;
         }
-        if (hc & 0x80) return {true, nfa + k + 9, count};
+        if (hc & header::kMark) return {true, nfa + k + header::kParameterFieldAfterName, count};
         ++k;
       }
     }
-    while (!(ld8(m, p) & 0x80)) ++p;
-    nfa = ld32(m, p + 1);
+    while (!(ld8(m, p) & header::kMark)) ++p;
+    nfa = ld32(m, p + header::kLinkAfterName);
     if (nfa == 0) return {false, 0, 0};
   }
 }
@@ -202,6 +204,7 @@ bool Machine::interruptPending() noexcept {
   uint32_t a = 0;  // the running routine's instruction, for the few that need it
   uint32_t t, u, v;
   uint32_t callbackX = 0, body = 0;
+  CallTarget target;
 
 #define SYNC() (regs_ = Registers{ip, w, sp, rp, tos})
 #define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
@@ -328,7 +331,8 @@ r_save_image:
   // ---- calls into native code ---------------------------------------------
 native_call:
   // t: the function; its arguments from [sp] up, the first at [sp].
-  if (t >= layout::kHostFunctions && t < layout::kHostFunctionsEnd) {
+  target = callTarget(memory_, t);
+  if (target.kind == CallTarget::host) {
     SYNC();
     std::optional<HostCall> c = host_.callFunction(t, sp);
     if (!c) FAULT(notCallable, t);
@@ -336,18 +340,14 @@ native_call:
     tos = c->result;
     NEXT();
   }
-  if (!memory_.readable(t, 4)) FAULT(notCallable, t);
-  if (ld8(m, t) == 0xE8 && memory_.readable(t, 5)) {
-    callbackX = t + 5 + ld32(m, t + 1);
-    if (memory_.readable(callbackX, 4) &&
-        ld32(m, callbackX) == instructionWord(Routine::callback_entry)) {
-      sp -= 4;
-      st32(m, sp, callbackX + callback::kResumeMarker);
-      body = t + 5;
-      goto enter_callback;
-    }
+  if (target.kind == CallTarget::callback) {
+    callbackX = target.entry;
+    sp -= 4;
+    st32(m, sp, callbackX + callback::kResumeMarker);
+    body = t + 5;
+    goto enter_callback;
   }
-  if (ld32(m, t) == instructionWord(Routine::bye)) {
+  if (target.kind == CallTarget::bye) {
     SYNC();
     throw ProcessExit{ld32(m, sp)};
   }
@@ -933,7 +933,7 @@ r_traverse:  // TRAVERSE
   t = SECOND();
   do {
     t += tos;
-  } while (!(ld8(m, t) & 0x80));
+  } while (!(ld8(m, t) & header::kMark));
   sp += 4;
   tos = t;
   NEXT();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vm/image_layout.h"
+#include "vm/dictionary_header.h"
 #include "vm/machine.h"
 
 namespace tarn {
@@ -21,12 +22,12 @@ uint32_t Machine::bindKernel32(uint32_t pfa, uint32_t sp) {
   std::string library = memory_.cString(layout::kKernel32Name, 16);
   uint32_t module = host_.importModule(library);
   uint32_t nfa = memory_.read32(pfa + 8);
-  uint32_t length = memory_.read8(nfa) & 31;
+  uint32_t length = memory_.read8(nfa) & header::kLength;
   uint32_t buffer = sp - ((length & ~3u) + 4);
   for (uint32_t k = 1; k <= 32; ++k) {
     uint8_t c = memory_.read8(nfa + k);
-    memory_.write8(buffer + k - 1, c & 0x7F);
-    if (c & 0x80) {
+    memory_.write8(buffer + k - 1, c & header::kCharacter);
+    if (c & header::kMark) {
       memory_.write8(buffer + k, 0);
       break;
     }

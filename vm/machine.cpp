@@ -1,10 +1,12 @@
 #include "vm/machine.h"
+#include "vm/dictionary_header.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
+#include "vm/call_target.h"
 #include "vm/callback_frame.h"
 #include "vm/fault_trap.h"
 #include "vm/image_layout.h"
@@ -102,11 +104,12 @@ uint32_t Machine::kernelWord(const char* name) const {
     std::string wanted = name;
     for (int steps = 0; nfa && steps < 100000; ++steps) {
       uint8_t count = memory_.read8(nfa);
-      uint32_t n = count & 31;
+      uint32_t n = count & header::kLength;
       std::string stored;
-      for (uint32_t k = 1; k <= n; ++k) stored.push_back(static_cast<char>(memory_.read8(nfa + k) & 0x7F));
-      if (!(count & 0x20) && stored == wanted) return nfa + n + 5;
-      nfa = memory_.read32(nfa + n + 1);
+      for (uint32_t k = 1; k <= n; ++k)
+        stored.push_back(static_cast<char>(memory_.read8(nfa + k) & header::kCharacter));
+      if (!(count & header::kSmudge) && stored == wanted) return nfa + n + header::kCodeFieldAfterName;
+      nfa = memory_.read32(nfa + n + header::kLinkAfterName);
     }
   } catch (const MachineFault&) {
   }
@@ -239,7 +242,8 @@ void Machine::recover(const MachineFault& fault) {
 
 uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t a3,
                             uint32_t a4) {
-  if (address >= layout::kHostFunctions && address < layout::kHostFunctionsEnd) {
+  CallTarget target = callTarget(memory_, address);
+  if (target.kind == CallTarget::host) {
     // A host function: the arguments below the stack pointer, as CALL has them.
     Registers saved = regs_;
     uint32_t args[4] = {a1, a2, a3, a4};
@@ -249,17 +253,9 @@ uint32_t Machine::callGuest(uint32_t address, uint32_t a1, uint32_t a2, uint32_t
     regs_ = saved;
     if (c) return c->result;
   }
-  uint32_t x = 0;
-  bool entry = false;
-  if (memory_.readable(address, 5) && memory_.read8(address) == 0xE8) {
-    x = address + 5 + memory_.read32(address + 1);
-    entry = memory_.readable(x, 4) && memory_.read32(x) == instructionWord(Routine::callback_entry);
-  }
-  if (!entry) {
-    if (memory_.readable(address, 4) && memory_.read32(address) == instructionWord(Routine::bye))
-      throw ProcessExit{a1};
-    throw MachineFault{FaultKind::notCallable, address};
-  }
+  if (target.kind == CallTarget::bye) throw ProcessExit{a1};
+  if (target.kind != CallTarget::callback) throw MachineFault{FaultKind::notCallable, address};
+  uint32_t x = target.entry;
   if (hostDepth_ >= kMaxCallbackDepth) throw MachineFault{FaultKind::access, regs_.sp};
 
   // As a native call would: the arguments, the return address, then the

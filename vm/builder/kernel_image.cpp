@@ -8,6 +8,7 @@
 
 #include "vm/builder/source_text.h"
 #include "vm/callback_frame.h"
+#include "vm/dictionary_header.h"
 #include "vm/image_layout.h"
 #include "vm/pe_format.h"
 #include "vm/routines.h"
@@ -371,16 +372,17 @@ class Image {
     Word w;
     w.nfa = here_;
     w.immediate = d.immediate;
+    using namespace header;
     if (d.kind == Definition::nullWord) {
-      byte(0xC1);
-      byte(0x80);
+      byte(kMark | kImmediate | 1);  // one character, the 0 byte
+      byte(kMark);
     } else {
       const std::string& name = d.name;
-      if (name.empty() || name.size() > 31)
+      if (name.empty() || name.size() > kLength)
         throw BuildError(d.where + ": a kernel name must have 1 to 31 characters");
-      byte(0x80 | (d.immediate ? 0x40 : 0) | static_cast<uint32_t>(name.size()));
+      byte(kMark | (d.immediate ? kImmediate : 0) | static_cast<uint32_t>(name.size()));
       for (size_t i = 0; i < name.size(); ++i)
-        byte(static_cast<uint8_t>(name[i]) | (i + 1 == name.size() ? 0x80 : 0));
+        byte(static_cast<uint8_t>(name[i]) | (i + 1 == name.size() ? kMark : 0));
     }
     cell(latest_);
     latest_ = w.nfa;
