@@ -17,7 +17,8 @@ bench="$here/bench"
 build="${1:-${TARN_BUILD:-$here/build}}"
 runs="${BENCH_RUNS:-10}"
 warmup="${BENCH_WARMUP:-1}"
-programs=(sieve fib loops numbers compile sort strings)
+programs=(sieve fib loops numbers compile sort strings
+  ackermann defining matmul dispatch fillmove hashtable pictures bytecode)
 compile_words=3000
 
 work="$(mktemp -d)"
@@ -99,6 +100,14 @@ expect_line() {
     compile) echo "$compile_result " ;;
     sort) echo "0 59934 " ;;
     strings) echo "3559567 " ;;
+    ackermann) echo "25000 " ;;
+    defining) echo "3600000 " ;;
+    matmul) echo "2022750 " ;;
+    dispatch) echo "4500000 " ;;
+    fillmove) echo "15789792 " ;;
+    hashtable) echo "40000 " ;;
+    pictures) echo "126858185 " ;;
+    bytecode) echo "20100 2406000 " ;;
   esac
 }
 expect_count() { if [ "$1" = sieve ]; then echo 1000; else echo 1; fi; }
@@ -127,7 +136,9 @@ done
 [ "$failed" = 0 ] || { echo "run.sh: wrong results; no times taken" >&2; exit 1; }
 echo "Results checked: sieve 1899 primes (x1000), fib(25) = 75025 (x40)," \
   "loops 36635141, numbers 1416674, compile $compile_result, sort 0 59934," \
-  "strings 3559567; on all four systems."
+  "strings 3559567, ackermann 25000, defining 3600000, matmul 2022750," \
+  "dispatch 4500000, fillmove 15789792, hashtable 40000, pictures 126858185," \
+  "bytecode 20100 2406000; on all four systems."
 
 # ---- times ----------------------------------------------------------------
 # The timed runs come in rounds of two runs per system, each round over all
