@@ -16,8 +16,7 @@ uint32_t Process::ekey() {
   if (kernel32_.answersSize(in)) {
     for (;;) {
       uint8_t byte = 0;
-      uint32_t got = 0;
-      if (!kernel32_.readFile(in, &byte, 1, got) || got == 0) break;
+      if (!nextInputByte(in, byte)) break;
       if (byte == 13) continue;
       inputLineOpen_ = byte != 10;
       return byte == 10 ? 13 : byte;
@@ -44,6 +43,60 @@ uint32_t Process::ekey() {
     if (record.type() != 1 || !record.keyDown()) continue;
     return record.character() ? record.character() : (record.scan() & 0xFF) << 8;
   }
+}
+
+bool Process::nextInputByte(uint32_t in, uint8_t& byte) {
+  if (pendingInput_) {
+    byte = *pendingInput_;
+    pendingInput_.reset();
+    return true;
+  }
+  uint32_t got = 0;
+  return kernel32_.readFile(in, &byte, 1, got) && got == 1;
+}
+
+// ( end p -- end p' f ): the characters that EXPECT would take one KEY at
+// a time and store and echo as they are, taken at once when standard input
+// is a file or a pipe: stored from p on and echoed in one write, the line
+// full (f 1) when p' reaches end. A CR is no key, a control character is
+// dropped, a 0 skipped, as EKEY, KEY and EXPECT have them; at a line end,
+// a backspace or the end of the input the run stops, the byte left for
+// EKEY, and EXPECT goes on as it does with every key.
+void Process::typedRun() {
+  uint32_t p = machine_.pop();
+  uint32_t end = machine_.pop();
+  uint32_t in = originCell(layout::origin::stdinHandle);
+  std::string echo;
+  uint32_t at = p;
+  bool full = false;
+  if (kernel32_.answersSize(in)) {
+    uint8_t byte = 0;
+    while (at < end && nextInputByte(in, byte)) {
+      if (byte == 13) continue;
+      uint8_t c = byte & 0x7F;
+      if (byte == 10 || c == 8 || c == 13) {
+        pendingInput_ = byte;
+        break;
+      }
+      inputLineOpen_ = true;
+      if (c < 32) continue;
+      echo.push_back(static_cast<char>(c));
+      ++at;
+      full = at == end;
+    }
+  }
+  if (!echo.empty()) {
+    memory().write(p, echo.data(), static_cast<uint32_t>(echo.size()));
+    countOut(static_cast<uint32_t>(echo.size()));
+    uint32_t put = 0;
+    kernel32_.writeFile(originCell(layout::origin::stdoutHandle), echo.data(),
+                        static_cast<uint32_t>(echo.size()), put);
+    // As the last of EMIT's writes of one byte each left it.
+    memory().write32(layout::kOrigin + layout::origin::bytesWritten, put ? 1 : 0);
+  }
+  machine_.push(end);
+  machine_.push(at);
+  machine_.push(full ? 1 : 0);
 }
 
 // 1 when a key press with a character waits; every other record in front of

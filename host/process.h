@@ -79,6 +79,7 @@ class Process final : public HostPort, public LibraryHost, public ConsoleBreak {
   uint32_t ekey() override;
   void qterminal() override;
   void emit() override;
+  void typedRun() override;
   void type() override;
   void fileOpen() override;
   void fileRead() override;
@@ -114,6 +115,10 @@ class Process final : public HostPort, public LibraryHost, public ConsoleBreak {
   ProcessOptions options_;
   // The last byte EKEY took from standard input began or continued a line.
   bool inputLineOpen_ = false;
+  // A byte of standard input read ahead by typedRun and not taken: the next
+  // key's.
+  std::optional<uint8_t> pendingInput_;
+  bool nextInputByte(uint32_t in, uint8_t& byte);
   // Ctrl+C interrupts (see breakFromSignal); set once the start-up handles
   // are known.
   std::atomic<bool> interruptible_{false};

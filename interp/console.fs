@@ -4,6 +4,7 @@ CODE EKEY       ( -- k )  \ the next key: a character, or a scan code times 256
 CODE ?TERMINAL  ( -- f )  \ 1 when a key with a character waits; never waits
 CODE EMIT       ( c -- )
 CODE TYPE       ( addr n -- )  \ nothing for n <= 0
+CODE (TYPED)    ( end p -- end p' f )  \ EXPECT's plain characters at once from a file or pipe
 
 \ KEY ( -- c )  the next key with a nonzero 7-bit character
 : KEY  BEGIN EKEY 127 AND -DUP UNTIL ;
@@ -19,10 +20,13 @@ CODE TYPE       ( addr n -- )  \ nothing for n <= 0
 
 \ EXPECT ( addr count -- )  one edited line of at most count characters.
 \ Backspace is the only editing key; Enter stores a 0 byte; other control
-\ characters are dropped; a full line ends at once, with no 0 byte.
+\ characters are dropped; a full line ends at once, with no 0 byte. From a
+\ file or a pipe, the characters up to the next one that needs more than
+\ storing come in one piece ((TYPED)).
 : EXPECT
   OVER + SWAP DUP >R                    ( end p )  \ R: start
   BEGIN
+    (TYPED) IF 1 ELSE
     KEY
     DUP 8 = IF
       DROP DUP R = IF 7 EMIT ELSE 1- 8 EMIT SPACE 8 EMIT THEN 0
@@ -32,7 +36,7 @@ CODE TYPE       ( addr n -- )  \ nothing for n <= 0
       DROP 0
     ELSE
       DUP EMIT OVER C! 1+ 2DUP =
-    THEN THEN THEN
+    THEN THEN THEN THEN
   UNTIL
   DROP DROP R> DROP ;
 

@@ -52,6 +52,9 @@ class HostPort {
   virtual uint32_t ekey() = 0;  // the next key, waiting for it; the machine pushes it
   virtual void qterminal() = 0;
   virtual void emit() = 0;
+  // ( end p -- end p' f ): EXPECT's run of plain characters, read from
+  // standard input when it is a file or a pipe (console_routines.cpp)
+  virtual void typedRun() = 0;
   virtual void type() = 0;
   virtual void fileOpen() = 0;
   virtual void fileRead() = 0;

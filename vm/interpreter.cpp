@@ -958,6 +958,8 @@ r_message:  // MESSAGE
   // ---- console -----------------------------------------------------------------
 r_ekey:  // EKEY
   HOST(u = host_.ekey(); faultsInRow_ = 0; push(u));
+r_parentyped:  // (TYPED)
+  HOST(host_.typedRun());
 r_questionterminal:  // ?TERMINAL
   HOST(host_.qterminal());
 r_emit:  // EMIT

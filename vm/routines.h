@@ -160,7 +160,8 @@
   X(0x00B2, parenspstore, "(SP!)")          \
   X(0x00B3, parenrpstore, "(RP!)")        \
   X(0x00B4, parensourcedashdepth, "(SOURCE-DEPTH)") \
-  X(0x00B5, parenclosedashsourcesdashto, "(CLOSE-SOURCES-TO)")
+  X(0x00B5, parenclosedashsourcesdashto, "(CLOSE-SOURCES-TO)") \
+  X(0x00B6, parentyped, "(TYPED)")
 
 namespace tarn {
 

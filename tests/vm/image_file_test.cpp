@@ -155,7 +155,7 @@ TEST_F(ForthExe, KernelHeaders) {
     names.insert(names.begin(), name);
     nfa = u32(at(nfa + n + 1));
   }
-  ASSERT_EQ(names.size(), 359u);
+  ASSERT_EQ(names.size(), 360u);
   EXPECT_EQ(names.front(), std::string(1, '\0'));
   EXPECT_EQ(names[1], "NOOP");
   EXPECT_EQ(names.back(), "(MAIN)");
