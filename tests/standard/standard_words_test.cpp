@@ -107,6 +107,13 @@ const Case kCases[] = {
     {"Compare", "S\" abc\" S\" abd\" COMPARE . S\" ab\" S\" a\" COMPARE . S\" x\" S\" x\" COMPARE .",
      "-1 1 0 "},
     {"Search", "S\" hello world\" S\" wor\" SEARCH . TYPE", "-1 world"},
+    {"Unescape", "CREATE B 40 ALLOT S\" a%b%%\" B UNESCAPE TYPE", "a%%b%%%%"},
+    {"Substitute",
+     "CREATE B 40 ALLOT S\" wxyz\" S\" mac1\" REPLACES S\" 12\" S\" MAC2\" REPLACES "
+     "S\" a%mac1%b%%c%mac2%d%mac9%e\" B 40 SUBSTITUTE . TYPE",
+     "2 awxyzb%c12d%mac9%e"},
+    {"SubstituteTooLong", "CREATE B 40 ALLOT S\" abcd\" B 3 SUBSTITUTE . 2DROP S\" abc\" B 3 SUBSTITUTE . TYPE",
+     "-1 0 abc"},
     {"CmoveUpwardsRepeats", "CREATE B 8 ALLOT S\" abcdefgh\" B SWAP CMOVE B B 1+ 5 CMOVE B 8 TYPE",
      "aaaaaagh"},
     // Exceptions: the system's errors as the standard's codes, the stacks
