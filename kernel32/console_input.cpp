@@ -111,7 +111,9 @@ void ConsoleInput::decode(const std::string& bytes) {
     }
     if (c == 127 || c == 8) {
       press(8, {14, 0x08});
-    } else if (c == 13) {
+    } else if (c == 13 || c == 10) {
+      // Enter. A line typed ahead, before the terminal was put in raw
+      // mode, comes with the LF the terminal made of its CR.
       press(13, {28, 0x0D});
     } else if (c == 9) {
       press(9, {15, 0x09});

@@ -29,10 +29,12 @@ TEST_P(Decode, GivesOnePressAndRelease) {
 }
 
 const Key kKeys[] = {
-    {"a", 'a', 0},         {"\r", 13, 28},        {"\x7f", 8, 14},       {"\x08", 8, 14},
+    {"a", 'a', 0},         {"\r", 13, 28},       {"\x7f", 8, 14},       {"\x08", 8, 14},
     {"\t", 9, 15},         {"\x1b[A", 0, 72},     {"\x1b[B", 0, 80},     {"\x1b[C", 0, 77},
     {"\x1b[D", 0, 75},     {"\x1bOP", 0, 59},     {"\x1bOS", 0, 62},     {"\x1b[15~", 0, 63},
     {"\x1b[21~", 0, 68},   {"\x1b[3~", 0, 83},    {"\x1b[1;5A", 0, 72},  {"\xc8", 200, 0},
+    // A line typed before the terminal was raw: its CR came as LF.
+    {"\n", 13, 28},
 };
 INSTANTIATE_TEST_SUITE_P(Terminal, Decode, testing::ValuesIn(kKeys));
 
