@@ -14,13 +14,7 @@ uint32_t Process::ekey() {
   uint32_t con = originCell(layout::origin::consoleHandle);
   // The same answer as GetFileSize's failure test, without a system call per key.
   if (kernel32_.answersSize(in)) {
-    for (;;) {
-      uint8_t byte = 0;
-      if (!nextInputByte(in, byte)) break;
-      if (byte == 13) continue;
-      inputLineOpen_ = byte != 10;
-      return byte == 10 ? 13 : byte;
-    }
+    if (std::optional<uint32_t> key = inputKey(in)) return *key;
     if (inputLineOpen_) {
       inputLineOpen_ = false;
       return 13;
@@ -45,23 +39,32 @@ uint32_t Process::ekey() {
   }
 }
 
-bool Process::nextInputByte(uint32_t in, uint8_t& byte) {
-  if (pendingInput_) {
-    byte = *pendingInput_;
-    pendingInput_.reset();
-    return true;
+// The next key of standard input when it is a file or a pipe: a CR is no
+// key, LF is Enter (13); none at the end of the input.
+std::optional<uint32_t> Process::inputKey(uint32_t in) {
+  if (pendingKey_) {
+    uint32_t key = *pendingKey_;
+    pendingKey_.reset();
+    return key;
   }
-  uint32_t got = 0;
-  return kernel32_.readFile(in, &byte, 1, got) && got == 1;
+  for (;;) {
+    uint8_t byte = 0;
+    uint32_t got = 0;
+    if (!kernel32_.readFile(in, &byte, 1, got) || got == 0) return std::nullopt;
+    if (byte == 13) continue;
+    inputLineOpen_ = byte != 10;
+    return byte == 10 ? 13 : byte;
+  }
 }
 
 // ( end p -- end p' f ): the characters that EXPECT would take one KEY at
 // a time and store and echo as they are, taken at once when standard input
 // is a file or a pipe: stored from p on and echoed in one write, the line
-// full (f 1) when p' reaches end. A CR is no key, a control character is
-// dropped, a 0 skipped, as EKEY, KEY and EXPECT have them; at a line end,
-// a backspace or the end of the input the run stops, the byte left for
-// EKEY, and EXPECT goes on as it does with every key.
+// full (f 1) when p' reaches end. The keys are EKEY's (inputKey); KEY's 7
+// bits of each, a 0 skipped and another control character dropped as KEY
+// and EXPECT have them; at Enter, a backspace or the end of the input the
+// run stops, the key left for EKEY, and EXPECT goes on as it does with
+// every key.
 void Process::typedRun() {
   uint32_t p = machine_.pop();
   uint32_t end = machine_.pop();
@@ -70,15 +73,14 @@ void Process::typedRun() {
   uint32_t at = p;
   bool full = false;
   if (kernel32_.answersSize(in)) {
-    uint8_t byte = 0;
-    while (at < end && nextInputByte(in, byte)) {
-      if (byte == 13) continue;
-      uint8_t c = byte & 0x7F;
-      if (byte == 10 || c == 8 || c == 13) {
-        pendingInput_ = byte;
+    while (at < end) {
+      std::optional<uint32_t> key = inputKey(in);
+      if (!key) break;
+      uint8_t c = *key & 0x7F;
+      if (c == 8 || c == 13) {
+        pendingKey_ = key;
         break;
       }
-      inputLineOpen_ = true;
       if (c < 32) continue;
       echo.push_back(static_cast<char>(c));
       ++at;

@@ -115,10 +115,9 @@ class Process final : public HostPort, public LibraryHost, public ConsoleBreak {
   ProcessOptions options_;
   // The last byte EKEY took from standard input began or continued a line.
   bool inputLineOpen_ = false;
-  // A byte of standard input read ahead by typedRun and not taken: the next
-  // key's.
-  std::optional<uint8_t> pendingInput_;
-  bool nextInputByte(uint32_t in, uint8_t& byte);
+  // A key of standard input read ahead by typedRun and not taken: EKEY's next.
+  std::optional<uint32_t> pendingKey_;
+  std::optional<uint32_t> inputKey(uint32_t in);
   // Ctrl+C interrupts (see breakFromSignal); set once the start-up handles
   // are known.
   std::atomic<bool> interruptible_{false};

@@ -32,8 +32,9 @@
 \ before, the name counted, the text counted (255 characters at most).
 VARIABLE (SUBSTITUTIONS)
 : REPLACES  HERE (SUBSTITUTIONS) @ , (SUBSTITUTIONS) !  (",) (",) ;
-\ (UP) ( c -- c' )  a lower-case letter in upper case
-: (UP)  DUP 97 123 WITHIN IF 32 - THEN ;
+\ (UP) ( c -- c' )  a lower-case letter in upper case: the system's (UPPER)
+\ on the cell where SP@ has put c
+: (UP)  SP@ 1 (UPPER) ;
 \ (SAME-NAME?) ( addr1 n1 addr2 n2 -- f )  the same name, in any case
 : (SAME-NAME?)
   ROT OVER <> IF DROP 2DROP FALSE EXIT THEN
