@@ -34,21 +34,19 @@ int32_t throwCode(FaultKind kind) {
 }
 
 GuestMemory::GuestMemory()
-    : base_(reserve(kSpan + kGuard)),
-      // calloc: fresh zero pages from the system, touched only where mapped
-      regionOfPage_(static_cast<uint8_t*>(std::calloc(kSpan / kPage, 1))) {
-  if (!regionOfPage_) throw std::bad_alloc();
-}
+    : base_(Reservation::reserve(kSpan + kGuard)),
+      regionOfPage_(zeroedBytes(kSpan / kPage)) {}  // touched only where mapped
 
 GuestMemory::~GuestMemory() {
   watch_.reset();  // leaves the process's list of watches before the pages go
-  release(base_, kSpan + kGuard);
+  Reservation::release(base_, kSpan + kGuard);
 }
 
 void GuestMemory::map(addr_t start, uint32_t size, Access access) {
   if (start % kPage || size % kPage || size == 0 || uint64_t{start} + size > kSpan)
     throw std::invalid_argument("guest region not page aligned");
-  if (!setAccess(base_ + start, size, access)) throw std::runtime_error("cannot map a guest region");
+  if (!Reservation::setAccess(base_ + start, size, access)) throw std::runtime_error("cannot map a guest region");
+  if (code_) code_->mapped(base_, start, size);
   regions_.push_back({start, size, access});
   // Pages of one region name it; pages of several, or past the numbers a
   // byte holds, are searched for.
@@ -62,7 +60,7 @@ void GuestMemory::protect(addr_t start, uint32_t size, Access access) {
     if (r.start == start && r.size == size) {
       // A watched page keeps its own protection: its watch ends here.
       beforeSystemWrite(start, size);
-      setAccess(base_ + start, size, access);
+      Reservation::setAccess(base_ + start, size, access);
       r.access = access;
       return;
     }
@@ -83,11 +81,13 @@ void GuestMemory::read(addr_t a, void* dst, uint32_t n) const {
 void GuestMemory::write(addr_t a, const void* src, uint32_t n) {
   if (!writable(a, n)) throw MachineFault{FaultKind::access, a};
   if (n) std::memmove(base_ + a, src, n);
+  if (code_) code_->written(a, n);
 }
 
 void GuestMemory::load(addr_t a, const void* src, uint32_t n) {
   if (!readable(a, n)) throw MachineFault{FaultKind::access, a};
   if (n) std::memcpy(base_ + a, src, n);
+  if (code_) code_->written(a, n);
 }
 
 bool GuestMemory::watchPage(addr_t a) {
@@ -107,6 +107,7 @@ bool GuestMemory::takeWrittenPages(std::vector<uint32_t>& pages) {
 }
 
 void GuestMemory::beforeSystemWrite(addr_t a, uint32_t n) {
+  if (code_) code_->written(a, n);
   if (watch_ && n) watch_->release(a / kPage, static_cast<uint32_t>((uint64_t{a} + n - 1) / kPage));
 }
 

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "vm/decoded_code.h"
 #include "vm/machine_fault.h"
+#include "vm/reservation.h"
 #include "vm/write_watch.h"
+#include "vm/zeroed_bytes.h"
 
 namespace tarn {
 
@@ -45,7 +48,6 @@ TARN_ALWAYS_INLINE void st16(uint8_t* m, addr_t a, uint32_t v) {
 TARN_ALWAYS_INLINE uint32_t ld8(uint8_t* m, addr_t a) { return m[a]; }
 TARN_ALWAYS_INLINE void st8(uint8_t* m, addr_t a, uint32_t v) { m[a] = static_cast<uint8_t>(v); }
 
-enum class Access { read, readWrite };
 
 class GuestMemory {
  public:
@@ -86,6 +88,11 @@ class GuestMemory {
   // Writes that ignore the guest's protection: for the loader only.
   void load(addr_t a, const void* src, uint32_t n);
 
+  // The decoded form of the code (vm/decoded_code.h): every write here is
+  // checked against it, and every region mapped here is mapped in it too.
+  // None until set.
+  void checkWritesAgainst(DecodedCode* code) { code_ = code; }
+
   // ---- pages watched for writes (vm/write_watch.h) ----
   // Watches the page that holds a: it stays readable and writable, and its
   // next write, from anywhere, is noted. False when the page is not in a
@@ -111,22 +118,15 @@ class GuestMemory {
   };
   const Region* find(addr_t a, uint32_t n) const;
 
-  // The operating system's part (guest_memory_posix.cpp): the reservation of
-  // the whole span, inaccessible, and the access of pages inside it.
-  static uint8_t* reserve(uint64_t bytes);  // throws when it cannot
-  static void release(uint8_t* base, uint64_t bytes);
-  static bool setAccess(uint8_t* at, uint32_t bytes, Access access);
 
   uint8_t* base_ = nullptr;
   std::vector<Region> regions_;
   // For each page of the span: 0 unmapped, else 1 + the index of the one
   // region that holds it, or kSearch where regions_ must be searched.
   static constexpr uint8_t kSearch = 0xFF;
-  struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], FreeBytes> regionOfPage_;
+  ZeroedBytes regionOfPage_;
   std::unique_ptr<WriteWatch> watch_;  // made when the first page is watched
+  DecodedCode* code_ = nullptr;
 };
 
 // The checks and the one-cell accesses are inline: the host's console
@@ -165,14 +165,17 @@ inline uint8_t GuestMemory::read8(addr_t a) const {
 inline void GuestMemory::write32(addr_t a, uint32_t v) {
   if (!writable(a, 4)) throw MachineFault{FaultKind::access, a};
   st32(base_, a, v);
+  if (code_) code_->stored(a, 4);
 }
 inline void GuestMemory::write16(addr_t a, uint16_t v) {
   if (!writable(a, 2)) throw MachineFault{FaultKind::access, a};
   st16(base_, a, v);
+  if (code_) code_->stored(a, 2);
 }
 inline void GuestMemory::write8(addr_t a, uint8_t v) {
   if (!writable(a, 1)) throw MachineFault{FaultKind::access, a};
   st8(base_, a, v);
+  if (code_) code_->stored(a, 1);
 }
 
 }  // namespace tarn

@@ -17,6 +17,7 @@
 #include "vm/call_target.h"
 #include "vm/callback_frame.h"
 #include "vm/dictionary_header.h"
+#include "vm/fused_routines.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
 #include "vm/routines.h"
@@ -144,13 +145,20 @@ Found findWord(uint8_t* m, DictionaryIndex& index, uint32_t str, uint32_t nfa) {
 
 namespace {
 
-// The dispatch table the inner interpreter jumps through (live), the
-// routines it holds (routines), and where an interrupt sends every entry.
-// One for the process: the label addresses are the function's own.
+// The routines the dispatch tables hold, and where an interrupt sends every
+// entry of the tables that the running machine jumps through (running: the
+// page before its decoded form's numbers, vm/decoded_code.h). The first
+// table is indexed by the routine number of an instruction, the second by
+// the number the decoded form keeps for a cell: a routine's, a fused
+// routine's, 0 for a cell to decode, or kOrdinary. One for the process: the
+// label addresses are the function's own.
 struct Dispatch {
-  void* live[kRoutineNumbers];
-  void* routines[kRoutineNumbers];
+  static constexpr unsigned kDecoded = kRoutineNumbers;
+  static constexpr unsigned kEntries = 2 * kRoutineNumbers;
+  static_assert(kEntries * sizeof(void*) <= DecodedCode::kTableBytes);
+  void* routines[kEntries];
   void* interrupt;
+  std::atomic<void**> running;
   std::atomic<bool> ready;
 };
 
@@ -165,13 +173,20 @@ Dispatch& dispatch() {
 // run, whatever routine it was for; nothing on the way of a routine changes.
 void Machine::interrupt() noexcept {
   Dispatch& d = dispatch();
-  if (!d.ready.load(std::memory_order_acquire)) return;
-  for (auto& t : d.live) t = d.interrupt;
+  void** live = d.running.load(std::memory_order_acquire);
+  if (!live) return;
+  for (unsigned i = 0; i < Dispatch::kEntries; ++i) live[i] = d.interrupt;
 }
 
 bool Machine::interruptPending() noexcept {
   Dispatch& d = dispatch();
-  return d.ready.load(std::memory_order_acquire) && d.live[0] == d.interrupt;
+  void** live = d.running.load(std::memory_order_acquire);
+  return live && live[0] == d.interrupt;
+}
+
+void Machine::leaveTables() noexcept {
+  void** mine = decoded_.tables();
+  dispatch().running.compare_exchange_strong(mine, nullptr);
 }
 
 // The function starts on a page of its own, so that where its routines lie
@@ -188,17 +203,33 @@ bool Machine::interruptPending() noexcept {
   Dispatch& d = dispatch();
   if (!d.ready.load(std::memory_order_acquire)) {
     for (auto& t : d.routines) t = &&bad_instruction;
-#define TARN_ROUTINE_LABEL(number, id, name) d.routines[number] = &&r_##id;
+#define TARN_ROUTINE_LABEL(number, id, name) \
+  d.routines[number] = d.routines[Dispatch::kDecoded + number] = &&r_##id;
     TARN_ROUTINES(TARN_ROUTINE_LABEL)
 #undef TARN_ROUTINE_LABEL
-    std::copy(std::begin(d.routines), std::end(d.routines), d.live);
+#define TARN_FUSED_LABEL(number, id, first, second) d.routines[Dispatch::kDecoded + number] = &&f_##id;
+    TARN_FUSED(TARN_FUSED_LABEL)
+#undef TARN_FUSED_LABEL
+    d.routines[Dispatch::kDecoded] = &&decode;
+    d.routines[Dispatch::kDecoded + fused::kOrdinary] = &&ordinary_dispatch;
     d.interrupt = &&interrupted;
     d.ready.store(true, std::memory_order_release);
   }
+  // This machine's tables, filled at its first run; an interrupt that came
+  // while it was out of the interpreter has left them pointing at it.
+  void** const live = decoded_.tables();
+  if (!tablesFilled_) {
+    std::copy(std::begin(d.routines), std::end(d.routines), live);
+    tablesFilled_ = true;
+  }
+  d.running.store(live, std::memory_order_release);
 
   uint8_t* const m = memory_.base();
-  void* const* routines = d.live;
-  asm("" : "+r"(routines));  // keep the table's address in a register
+  // The decoded form's numbers, by byte address, and the tables in the page
+  // before them: one register for both.
+  const uint8_t* decoded = decoded_.numbers();
+  asm("" : "+r"(decoded));
+#define TABLES() reinterpret_cast<void* const*>(decoded - DecodedCode::kTableBytes)
   GuestReg ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp;
   uint32_t tos = regs_.tos;
   uint32_t a = 0;  // the running routine's instruction, for the few that need it
@@ -207,19 +238,31 @@ bool Machine::interruptPending() noexcept {
   CallTarget target;
 
 #define SYNC() (regs_ = Registers{ip, w, sp, rp, tos})
-#define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
+#define RELOAD() \
+  (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
 #define DISPATCH()                                                          \
   do {                                                                      \
     uint32_t r_ = rotr16(ld32(m, ld32(m, w))) - (kInstructionTag << 16);  \
     if (r_ >= kRoutineNumbers) goto bad_instruction;                      \
-    goto* routines[r_];                                                     \
+    goto* TABLES()[r_];                                                     \
   } while (0)
-#define NEXT()         \
-  do {                 \
-    w = ld32(m, ip);   \
-    ip += 4;           \
-    DISPATCH();        \
+  // The routine comes from the number the decoded form keeps for IP. Its
+  // load is made to wait for the cell's: where IP names no guest memory the
+  // cell's load faults first, as a guest fault, before the numbers (which
+  // are readable only where guest memory is) are touched.
+#define NEXT()                                                    \
+  do {                                                            \
+    w = ld32(m, ip);                                              \
+    uint64_t at_ = ip.index();                                    \
+    asm("" : "+r"(at_) : "r"(static_cast<uint32_t>(w)));         \
+    ip += 4;                                                      \
+    goto* TABLES()[Dispatch::kDecoded + decoded[at_]];            \
   } while (0)
+  // After a routine sets a stack pointer anew: decoding pauses while one
+  // could reach .text.
+#define STACKS_SET() decoded_.stacksAt(sp, rp)
+  // After a store of n bytes at a (n at most 8).
+#define STORED(a, n) decoded_.stored((a), (n))
 #define PUSH(x)            \
   do {                     \
     uint32_t x_ = (x);     \
@@ -248,8 +291,17 @@ bool Machine::interruptPending() noexcept {
     throw MachineFault{FaultKind::kind, (where)}; \
   } while (0)
 
+  STACKS_SET();
   if (startWithW) DISPATCH();
   NEXT();
+
+ordinary_dispatch:
+  DISPATCH();
+decode:
+  // The cell at IP - 4, first run since it was written (or since every
+  // decoding was dropped).
+  t = decoded_.decode(ip - 4);
+  goto* TABLES()[Dispatch::kDecoded + t];
 
   // ---- start-up and code-field routines ---------------------------------
 r_startup:
@@ -303,6 +355,7 @@ r_callback_exit: {
   tos = ld32(m, frame + callback::kSavedTos);
   ip = ld32(m, frame + callback::kSavedIp);
   sp = frame + callback::kEnd;
+  STACKS_SET();
   if (ret == x + callback::kResumeMarker) {
     tos = result;
     NEXT();
@@ -373,6 +426,7 @@ enter_callback: {
   st32(m, sp, t);
   st32(m, sp, 4, u);
   st32(m, sp + 8, v);
+  STACKS_SET();
   ip = body;
   NEXT();
 }
@@ -492,7 +546,9 @@ r_parenquestiondo:  // (?DO)
   ip += 4;
   NEXT();
 r_parenunloop:  // (UNLOOP)
+  // The one routine that moves a stack pointer without touching the stack.
   rp += 8;
+  STACKS_SET();
   NEXT();
 r_i:  // I
 r_r:  // R
@@ -551,21 +607,25 @@ r_spfetch:  // SP@
   NEXT();
 r_spstore:  // SP!
   sp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::s0) + 4;
+  STACKS_SET();
   NEXT();
 r_parenspstore:  // (SP!)
   // ( addr -- ): the data stack as it was when SP@ gave addr
   sp = tos + 4;
   tos = ld32(m, tos);
+  STACKS_SET();
   NEXT();
 r_parenrpstore:  // (RP!)
   rp = tos;
   DROP1();
+  STACKS_SET();
   NEXT();
 r_rpfetch:  // RP@
   PUSH(rp);
   NEXT();
 r_rpstore:  // RP!
   rp = ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + layout::user::r0);
+  STACKS_SET();
   NEXT();
 
   // ---- memory ----------------------------------------------------------------
@@ -580,16 +640,19 @@ r_cfetch:  // C@
   NEXT();
 r_store:  // !
   st32(m, tos, SECOND());
+  STORED(tos, 4);
   tos = THIRD();
   sp += 8;
   NEXT();
 r_wstore:  // W!
   st16(m, tos, SECOND());
+  STORED(tos, 2);
   tos = THIRD();
   sp += 8;
   NEXT();
 r_cstore:  // C!
   st8(m, tos, SECOND());
+  STORED(tos, 1);
   tos = THIRD();
   sp += 8;
   NEXT();
@@ -601,17 +664,20 @@ r_twofetch:  // 2@
 r_twostore:  // 2!
   st32(m, tos, SECOND());
   st32(m, tos + 4, THIRD());
+  STORED(tos, 8);
   tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
 r_plusstore:  // +!
   st32(m, tos, ld32(m, tos) + SECOND());
+  STORED(tos, 4);
   tos = THIRD();
   sp += 8;
   NEXT();
 r_toggle:  // TOGGLE
   t = SECOND();
   st8(m, t, ld8(m, t) ^ tos);
+  STORED(t, 1);
   tos = THIRD();
   sp += 8;
   NEXT();
@@ -852,6 +918,7 @@ fill_block:
     } else {
       for (uint32_t k = 0; k < u; ++k) st8(m, t + k, v);
     }
+    decoded_.written(t, u);
   }
   tos = ld32(m, sp, 8);
   sp += 12;
@@ -862,6 +929,7 @@ r_cmove: {  // CMOVE
   uint32_t k = 0;
   for (; k + 4 <= n; k += 4) st32(m, to + k, ld32(m, from + k));
   for (; k < n; ++k) st8(m, to + k, ld8(m, from + k));
+  decoded_.written(to, n);
   tos = ld32(m, sp, 8);
   sp += 12;
   NEXT();
@@ -1013,17 +1081,162 @@ r_twodrop:  // 2DROP
   NEXT();
 r_zerostore:  // 0!
   st32(m, tos, 0);
+  STORED(tos, 4);
   DROP1();
   NEXT();
 r_oneplusstore:  // 1+!
   st32(m, tos, ld32(m, tos) + 1);
+  STORED(tos, 4);
   DROP1();
   NEXT();
+
+  // ---- fused routines (vm/fused_routines.h) ---------------------------------
+  // IP is past the first cell; each leaves the stacks, and the cell below
+  // the data stack that a push and a pop between them wrote, as the two
+  // routines would.
+#define LITERAL() ld32(m, ip)
+#define BELOW(x) st32(m, static_cast<uint32_t>(sp - 4u), (x))
+  // 0BRANCH in the cell at IP, its offset in the next, on flag f.
+#define ZEROBRANCH(f)        \
+  do {                       \
+    if (f) {                 \
+      ip += 8;               \
+      NEXT();                \
+    }                        \
+    ip += 4;                 \
+    ip += ld32(m, ip);       \
+    NEXT();                  \
+  } while (0)
+f_lit_plus:
+  BELOW(tos);
+  tos += LITERAL();
+  ip += 8;
+  NEXT();
+f_lit_dash:
+  BELOW(tos);
+  tos -= LITERAL();
+  ip += 8;
+  NEXT();
+f_lit_equal:
+  BELOW(tos);
+  tos = tos == LITERAL();
+  ip += 8;
+  NEXT();
+f_lit_less:
+  BELOW(tos);
+  tos = static_cast<int32_t>(tos) < static_cast<int32_t>(LITERAL());
+  ip += 8;
+  NEXT();
+f_lit_greater:
+  BELOW(tos);
+  tos = static_cast<int32_t>(tos) > static_cast<int32_t>(LITERAL());
+  ip += 8;
+  NEXT();
+f_lit_and:
+  BELOW(tos);
+  tos &= LITERAL();
+  ip += 8;
+  NEXT();
+f_lit_fetch:
+  PUSH(LITERAL());
+  tos = ld32(m, tos);
+  ip += 8;
+  NEXT();
+f_equal_zerobranch:
+  t = SECOND() == tos;
+  tos = THIRD();
+  sp += 8;
+  ZEROBRANCH(t);
+f_less_zerobranch:
+  t = static_cast<int32_t>(SECOND()) < static_cast<int32_t>(tos);
+  tos = THIRD();
+  sp += 8;
+  ZEROBRANCH(t);
+f_greater_zerobranch:
+  t = static_cast<int32_t>(SECOND()) > static_cast<int32_t>(tos);
+  tos = THIRD();
+  sp += 8;
+  ZEROBRANCH(t);
+f_zeroequal_zerobranch:
+  t = tos == 0;
+  DROP1();
+  ZEROBRANCH(t);
+f_dup_zerobranch:
+  BELOW(tos);
+  ZEROBRANCH(tos);
+f_i_plus:
+  BELOW(tos);
+  tos += ld32(m, rp);
+  ip += 4;
+  NEXT();
+f_over_plus:
+  BELOW(tos);
+  tos += SECOND();
+  ip += 4;
+  NEXT();
+f_dup_fetch:
+  PUSH(tos);
+  tos = ld32(m, tos);
+  ip += 4;
+  NEXT();
+f_rfrom_drop:
+  t = ld32(m, rp);
+  asm volatile("" : : "r"(t));  // R> reads the cell, and faults where it cannot
+  BELOW(tos);
+  rp += 4;
+  ip += 4;
+  NEXT();
+f_swap_drop:
+  st32(m, sp, tos);
+  sp += 4;
+  ip += 4;
+  NEXT();
+f_plus_semis:
+  tos += SECOND();
+  sp += 4;
+  ip = ld32(m, rp);
+  rp += 4;
+  NEXT();
+f_one_greater:
+  BELOW(tos);
+  tos = static_cast<int32_t>(tos) > 1;
+  ip += 4;
+  NEXT();
+f_swap_onedash:
+  t = SECOND();
+  st32(m, sp, tos);
+  tos = t - 1;
+  ip += 4;
+  NEXT();
+f_onedash_dup:
+  tos -= 1;
+  PUSH(tos);
+  ip += 4;
+  NEXT();
+f_over_over:
+  t = SECOND();
+  sp -= 8;
+  st32(m, sp, 4, tos);
+  st32(m, sp, t);
+  ip += 4;
+  NEXT();
+f_fetch_plus:
+  tos = ld32(m, tos) + SECOND();
+  sp += 4;
+  ip += 4;
+  NEXT();
+f_i_fetch:
+  PUSH(ld32(m, ld32(m, rp)));
+  ip += 4;
+  NEXT();
+#undef LITERAL
+#undef BELOW
+#undef ZEROBRANCH
 
 interrupted:
   // Every entry of the table led here (Machine::interrupt): the routines go
   // back, and the run stops as at a fault.
-  std::copy(std::begin(d.routines), std::end(d.routines), d.live);
+  std::copy(std::begin(d.routines), std::end(d.routines), live);
   SYNC();
   throw MachineFault{FaultKind::interrupted, ip};
 
@@ -1043,6 +1256,9 @@ bad_instruction:
 #undef RPUSH
 #undef HOST
 #undef FAULT
+#undef STACKS_SET
+#undef TABLES
+#undef STORED
 }
 
 }  // namespace tarn

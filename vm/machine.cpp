@@ -31,9 +31,10 @@ Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span,
   // About the searches a script of a dozen lines makes; a program that
   // compiles more has the index from then on.
   dictionary_.waitFor(128);
+  memory_.checkWritesAgainst(&decoded_);
 }
 
-Machine::~Machine() = default;
+Machine::~Machine() { leaveTables(); }
 
 int Machine::run() {
   try {
@@ -80,6 +81,10 @@ void Machine::load() {
   memory_.map(layout::kHostData, layout::kHostDataSize, Access::readWrite);
   memory_.map(layout::kSourceLines, layout::kSourceLinesSize, Access::readWrite);
   memory_.map(layout::kMachinePage, layout::kMachinePageSize, Access::readWrite);
+  // .text as it runs, where the loader put it: the code that is decoded.
+  uint32_t textSize = memory_.read32(layout::kCodeSizeField);
+  if (memory_.writable(layout::kCodeBase, textSize)) decoded_.setCode(layout::kCodeBase, textSize);
+  decoded_.setSafeStackTop(layout::kStackTop);
 
   host_.imageLoaded(subsystem_ == pe::kSubsystemConsole);
   faultCfa_ = kernelWord("(FAULT)");

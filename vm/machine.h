@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "vm/decoded_code.h"
 #include "vm/dictionary_index.h"
 #include "vm/guest_memory.h"
 #include "vm/host_port.h"
@@ -42,6 +43,8 @@ class Machine {
   GuestMemory& memory() { return memory_; }
   // What (FIND) asks before it walks a chain (on unless switched off).
   DictionaryIndex& dictionaryIndex() { return dictionary_; }
+  // What NEXT dispatches through in .text (on unless switched off).
+  DecodedCode& decodedCode() { return decoded_; }
   Registers& registers() { return regs_; }
 
   // Calls guest code the way the operating system calls a window procedure:
@@ -88,6 +91,8 @@ class Machine {
   uint32_t runGuarded(bool startWithW);
   bool runOnce(bool startWithW, uint32_t& result, MachineFault& fault);
   uint32_t interpret(bool startWithW);
+  // The interrupt no longer reaches this machine's tables (they go with it).
+  void leaveTables() noexcept;
   void recover(const MachineFault& fault);
 
   // The address of a KERNEL32: word's function, bound when its stamp is stale.
@@ -99,6 +104,8 @@ class Machine {
   std::optional<uint32_t> codeSize_;
   GuestMemory memory_;
   DictionaryIndex dictionary_{memory_};
+  DecodedCode decoded_;
+  bool tablesFilled_ = false;  // the dispatch tables in decoded_'s page
   Registers regs_;
   uint16_t subsystem_ = 0;
   uint32_t entry_ = 0;

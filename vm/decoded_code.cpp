@@ -1,0 +1,178 @@
+#include "vm/decoded_code.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "vm/fused_routines.h"
+#include "vm/reservation.h"
+#include "vm/routines.h"
+
+namespace tarn {
+
+namespace {
+
+// The routine numbers that name routines: an instruction with any other
+// number is invalid, and the ordinary dispatch reports it.
+struct KnownRoutines {
+  bool known[kRoutineNumbers] = {};
+  constexpr KnownRoutines() {
+    for (const RoutineInfo& r : kRoutines) known[r.number] = true;
+  }
+};
+constexpr KnownRoutines kKnown;
+
+uint32_t cellAt(const uint8_t* base, uint32_t a) {
+  uint32_t v;
+  std::memcpy(&v, base + a, 4);
+  return v;
+}
+
+}  // namespace
+
+DecodedCode::DecodedCode()
+    : reserved_(Reservation::reserve(kReserved)),
+      block_(reserved_ + kSkew),
+      numbers_(block_ + kTableBytes),
+      touched_(zeroedBytes(kSpan >> kPageBits)) {
+  if (!Reservation::setAccess(reserved_, kTableBytes + (uint32_t{1} << kPageBits), Access::readWrite))
+    throw std::runtime_error("cannot map the dispatch tables");
+}
+
+DecodedCode::~DecodedCode() { Reservation::release(reserved_, kReserved); }
+
+void DecodedCode::mapped(uint8_t* base, uint32_t start, uint32_t size) {
+  base_ = base;
+  // Whole pages of the reservation, which numbers_ is not aligned to.
+  uint64_t from = (kTableBytes + kSkew + uint64_t{start}) & ~uint64_t{0xFFF};
+  uint64_t to = (kTableBytes + kSkew + uint64_t{start} + size + 0xFFF) & ~uint64_t{0xFFF};
+  if (!Reservation::setAccess(reserved_ + from, to - from, Access::readWrite))
+    throw std::runtime_error("cannot map the decoded form of a guest region");
+}
+
+void DecodedCode::setCode(uint32_t start, uint32_t size) {
+  drop();
+  start_ = start;
+  size_ = size;
+  marks_ = zeroedBytes(size + 2 * kGuardBytes);
+  updateWatched();
+}
+
+void DecodedCode::setEnabled(bool on) {
+  drop();
+  enabled_ = on;
+  updateWatched();
+}
+
+// The routine a dispatch of the cell at `cell` comes to, with the code
+// field and the instruction it reads; 0 when one of them lies outside .text
+// (or the instruction is invalid): that dispatch is left as it is.
+unsigned DecodedCode::routineOf(uint32_t cell, uint32_t& cfa, uint32_t& code) const {
+  if (!inCode(cell, 4)) return 0;
+  cfa = cellAt(base_, cell);
+  if (!inCode(cfa, 4)) return 0;
+  code = cellAt(base_, cfa);
+  if (!inCode(code, 4)) return 0;
+  uint32_t instruction = cellAt(base_, code);
+  if ((instruction & 0xFFFF) != kInstructionTag) return 0;
+  uint32_t number = instruction >> 16;
+  return number < kRoutineNumbers && kKnown.known[number] ? number : 0;
+}
+
+unsigned DecodedCode::decode(uint32_t a) {
+  ++decodings_;
+  uint32_t cfa = 0, code = 0;
+  unsigned r = decoding() ? routineOf(a, cfa, code) : 0;
+  if (!r) {
+    // The ordinary dispatch reads everything afresh: nothing to watch but
+    // the cell, which may come to name a word in .text.
+    if (decoding() && inCode(a, 4)) mark(a, 4);
+    keep(a, fused::kOrdinary);
+    return fused::kOrdinary;
+  }
+  mark(a, 4);
+  mark(cfa, 4);
+  mark(code, 4);
+  unsigned number = fuse(a, r);
+  keep(a, number);
+  return number;
+}
+
+// The fused routine that does the cell at a, of routine r, and the cell
+// after it (after LIT's literal), marking what the second reads; else r.
+unsigned DecodedCode::fuse(uint32_t a, unsigned r) {
+  uint32_t next = a + (r == static_cast<unsigned>(Routine::lit) ? 8 : 4);
+  if (next < a) return r;
+  uint32_t cfa = 0, code = 0;
+  unsigned second = routineOf(next, cfa, code);
+  if (!second) return r;
+  for (const fused::Pair& p : fused::kPairs) {
+    if (static_cast<unsigned>(p.first) == r && static_cast<unsigned>(p.second) == second) {
+      mark(next, 4);
+      mark(cfa, 4);
+      mark(code, 4);
+      return p.number;
+    }
+  }
+  return r;
+}
+
+void DecodedCode::keep(uint32_t a, unsigned number) {
+  numbers_[a] = static_cast<uint8_t>(number);
+  uint32_t page = a >> kPageBits;
+  if (!touched_[page]) {
+    touched_[page] = 1;
+    touchedPages_.push_back(page);
+  }
+}
+
+void DecodedCode::mark(uint32_t a, uint32_t n) {
+  std::memset(marks_.get() + kGuardBytes + (a - start_), 1, n);
+  for (uint32_t page = a >> kPageBits; page <= (a + n - 1) >> kPageBits; ++page) {
+    if (!touched_[page]) {
+      touched_[page] = 1;
+      touchedPages_.push_back(page);
+    }
+  }
+}
+
+void DecodedCode::written(uint32_t a, uint32_t n) {
+  if (!n || !watched_) return;
+  uint64_t from = std::max<uint64_t>(a, start_);
+  uint64_t to = std::min<uint64_t>(uint64_t{a} + n, uint64_t{start_} + size_);
+  const uint8_t* marks = marks_.get() + kGuardBytes;  // the mark of start_ first
+  while (from < to) {
+    uint64_t page = from >> kPageBits;
+    uint64_t end = std::min<uint64_t>(to, (page + 1) << kPageBits);
+    const uint8_t* first = marks + (from - start_);
+    const uint8_t* last = marks + (end - start_);
+    if (touched_[page] && std::memchr(first, 1, static_cast<size_t>(last - first))) {
+      drop();
+      return;
+    }
+    from = end;
+  }
+}
+
+void DecodedCode::drop() {
+  if (touchedPages_.empty()) return;
+  ++drops_;
+  for (uint32_t page : touchedPages_) {
+    uint64_t at = uint64_t{page} << kPageBits;
+    std::memset(numbers_ + at, 0, uint32_t{1} << kPageBits);  // within the pages mapped for it
+    if (at >= start_ && at < uint64_t{start_} + size_) {
+      uint64_t n = std::min<uint64_t>(uint32_t{1} << kPageBits, uint64_t{start_} + size_ - at);
+      std::memset(marks_.get() + kGuardBytes + (at - start_), 0, n);
+    }
+    touched_[page] = 0;
+  }
+  touchedPages_.clear();
+}
+
+void DecodedCode::repause(uint32_t sp, uint32_t rp) {
+  bool pause = sp >= safeStackTop_ || rp >= safeStackTop_;
+  if (pause != paused_) drop();
+  paused_ = pause;
+  updateWatched();
+}
+
+}  // namespace tarn
