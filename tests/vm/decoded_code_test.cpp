@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/forth_run.h"
+#include "tests/support/mode_run.h"
 #include "vm/decoded_code.h"
 #include "vm/machine.h"
 #include "win32/library.h"
@@ -46,21 +47,10 @@ struct Transcript {
 };
 
 Transcript run(const std::string& body, bool decoded) {
-  std::string modeLine = decoded ? "1 MODE" : "0 MODE";
-  std::string program = std::string(kPrologue) + modeLine + "\n" + body +
-                        "\nSP! CR .\" @@\" DROPS . DECODINGS .\n";
-  RunOptions o;
-  o.libraries = {&kLibrary};
-  RunResult r = runForth(program, o);
+  ModeRun r = runInMode(kPrologue, body, decoded, "\nSP! CR .\" @@\" DROPS . DECODINGS .\n", kLibrary);
   Transcript t;
-  t.text = r.out + "\nexit " + std::to_string(r.exitCode) + "\n" + r.err;
-  for (size_t at; (at = t.text.find(modeLine + "\r\n")) != std::string::npos;)
-    t.text.replace(at, modeLine.size(), "? MODE");
-  size_t tail = t.text.rfind("@@");
-  if (tail != std::string::npos) {
-    std::istringstream(t.text.substr(tail + 2)) >> t.drops >> t.decodings;
-    t.text.erase(tail);
-  }
+  t.text = r.text;
+  std::istringstream(r.after) >> t.drops >> t.decodings;
   return t;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/forth_run.h"
+#include "tests/support/mode_run.h"
 #include "vm/dictionary_index.h"
 #include "vm/image_layout.h"
 #include "vm/machine.h"
@@ -61,22 +62,12 @@ struct Transcript {
 };
 
 Transcript run(const std::string& body, bool index) {
-  std::string modeLine = index ? "1 MODE" : "0 MODE";
-  std::string program = std::string(kPrologue) + modeLine + "\n" + body +
-                        // 99 first: under a WIDTH of 1 or 2, 31 is the kernel's 3
-                        "\n[ 99 ~ 31 ~ FORTH DEFINITIONS CR .\" @@\" ANSWERED . WATCHED? @ .\n";
-  RunOptions o;
-  o.libraries = {&kLibrary};
-  RunResult r = runForth(program, o);
+  // 99 first: under a WIDTH of 1 or 2, 31 is the kernel's 3
+  ModeRun r = runInMode(kPrologue, body, index,
+                        "\n[ 99 ~ 31 ~ FORTH DEFINITIONS CR .\" @@\" ANSWERED . WATCHED? @ .\n", kLibrary);
   Transcript t;
-  t.text = r.out + "\nexit " + std::to_string(r.exitCode) + "\n" + r.err;
-  for (size_t at; (at = t.text.find(modeLine + "\r\n")) != std::string::npos;)
-    t.text.replace(at, modeLine.size(), "? MODE");
-  size_t tail = t.text.rfind("@@");
-  if (tail != std::string::npos) {
-    t.reported = std::sscanf(t.text.c_str() + tail + 2, "%u %u", &t.answered, &t.watched) == 2;
-    t.text.erase(tail);
-  }
+  t.text = r.text;
+  t.reported = std::sscanf(r.after.c_str(), "%u %u", &t.answered, &t.watched) == 2;
   return t;
 }
 
