@@ -45,7 +45,19 @@ inline constexpr unsigned kOrdinary = 0xFF;
   X(0xD4, onedash_dup, onedash, dup)       \
   X(0xD5, over_over, over, over)           \
   X(0xD6, fetch_plus, fetch, plus)         \
-  X(0xD7, i_fetch, i, fetch)
+  X(0xD7, i_fetch, i, fetch)              \
+  X(0xD8, lit_star, lit, star)             \
+  X(0xD9, plus_cfetch, plus, cfetch)       \
+  X(0xDA, plus_fetch, plus, fetch)         \
+  X(0xDB, star_plus, star, plus)           \
+  X(0xDC, docon_plus, docon, plus)         \
+  X(0xDD, docon_less, docon, less)         \
+  X(0xDE, dovar_fetch, dovar, fetch)       \
+  X(0xDF, douser_fetch, douser, fetch)     \
+  X(0xE0, douser_plusstore, douser, plusstore) \
+  X(0xE1, fetch_execute, fetch, execute)   \
+  X(0xE2, cstore_semis, cstore, semis)     \
+  X(0xE3, drop_semis, drop, semis)
 
 struct Pair {
   unsigned number;

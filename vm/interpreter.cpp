@@ -1229,6 +1229,73 @@ f_i_fetch:
   PUSH(ld32(m, ld32(m, rp)));
   ip += 4;
   NEXT();
+f_lit_star:
+  BELOW(tos);
+  tos *= LITERAL();
+  ip += 8;
+  NEXT();
+f_plus_cfetch:
+  tos = ld8(m, tos + SECOND());
+  sp += 4;
+  ip += 4;
+  NEXT();
+f_plus_fetch:
+  tos = ld32(m, tos + SECOND());
+  sp += 4;
+  ip += 4;
+  NEXT();
+f_star_plus:
+  tos = THIRD() + SECOND() * tos;
+  sp += 8;
+  ip += 4;
+  NEXT();
+  // The first cell names a constant, variable or user variable: W is its
+  // code field, as for its routine.
+f_docon_plus:
+  BELOW(tos);
+  tos += ld32(m, w, 4);
+  ip += 4;
+  NEXT();
+f_docon_less:
+  BELOW(tos);
+  tos = static_cast<int32_t>(tos) < static_cast<int32_t>(ld32(m, w, 4));
+  ip += 4;
+  NEXT();
+f_dovar_fetch:
+  PUSH(ld32(m, w, 4));
+  ip += 4;
+  NEXT();
+f_douser_fetch:
+  PUSH(ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4)));
+  ip += 4;
+  NEXT();
+f_douser_plusstore:
+  BELOW(tos);
+  t = ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4);
+  st32(m, t, ld32(m, t) + tos);
+  STORED(t, 4);
+  tos = SECOND();
+  sp += 4;
+  ip += 4;
+  NEXT();
+f_fetch_execute:
+  w = ld32(m, tos);
+  DROP1();
+  ip += 4;
+  DISPATCH();
+f_cstore_semis:
+  st8(m, tos, SECOND());
+  STORED(tos, 1);
+  tos = THIRD();
+  sp += 8;
+  ip = ld32(m, rp);
+  rp += 4;
+  NEXT();
+f_drop_semis:
+  DROP1();
+  ip = ld32(m, rp);
+  rp += 4;
+  NEXT();
 #undef LITERAL
 #undef BELOW
 #undef ZEROBRANCH

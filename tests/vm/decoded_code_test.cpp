@@ -158,8 +158,11 @@ std::string randomProgram(uint32_t seed) {
   std::mt19937 rng(seed);
   auto pick = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
   const char* words[] = {"DUP", "OVER", "SWAP", "DROP", "+", "-", "=", "<", ">", "0=", "1-", "AND",
-                         "R> DROP", "I", "OVER OVER", "SWAP DROP", "1 >", "SWAP 1-", "1- DUP"};
-  std::string s = "HEX 1000 0 DO I LOOP SP! DECIMAL\n";
+                         "R> DROP", "I", "OVER OVER", "SWAP DROP", "1 >", "SWAP 1-", "1- DUP",
+                         "CON +", "CON <", "VAR @", "BASE @", "4 *", "* +", "XT @ EXECUTE", "PAD C!",
+                         "0 OUT +!", "DUP VAR !", "PAD + C@", "VAR + @"};
+  std::string s = "HEX 1000 0 DO I LOOP SP! DECIMAL\n"
+                  "3 CONSTANT CON 0 VARIABLE VAR 0 VARIABLE XT ' DUP CFA XT !\n";
   for (int d = 0; d < 6; ++d) {
     std::string name = "W" + std::to_string(d);
     s += ": " + name + " ";
