@@ -51,6 +51,7 @@ void DecodedCode::mapped(uint8_t* base, uint32_t start, uint32_t size) {
 
 void DecodedCode::setCode(uint32_t start, uint32_t size) {
   drop();
+  indexPages_.clear();
   start_ = start;
   size_ = size;
   marks_ = zeroedBytes(size + 2 * kGuardBytes);
@@ -126,7 +127,7 @@ void DecodedCode::keep(uint32_t a, unsigned number) {
 }
 
 void DecodedCode::mark(uint32_t a, uint32_t n) {
-  std::memset(marks_.get() + kGuardBytes + (a - start_), 1, n);
+  for (uint8_t *m = marks_.get() + kGuardBytes + (a - start_), *end = m + n; m < end; ++m) *m |= kDecodedMark;
   for (uint32_t page = a >> kPageBits; page <= (a + n - 1) >> kPageBits; ++page) {
     if (!touched_[page]) {
       touched_[page] = 1;
@@ -140,16 +141,82 @@ void DecodedCode::written(uint32_t a, uint32_t n) {
   uint64_t from = std::max<uint64_t>(a, start_);
   uint64_t to = std::min<uint64_t>(uint64_t{a} + n, uint64_t{start_} + size_);
   const uint8_t* marks = marks_.get() + kGuardBytes;  // the mark of start_ first
+  bool decoded = false;
   while (from < to) {
     uint64_t page = from >> kPageBits;
     uint64_t end = std::min<uint64_t>(to, (page + 1) << kPageBits);
     const uint8_t* first = marks + (from - start_);
     const uint8_t* last = marks + (end - start_);
-    if (touched_[page] && std::memchr(first, 1, static_cast<size_t>(last - first))) {
-      drop();
-      return;
+    if (touched_[page] && !decoded)
+      decoded = std::find_if(first, last, [](uint8_t m) { return m & kDecodedMark; }) != last;
+    for (Watched& w : indexPages_) {
+      if (w.page == page && std::find_if(first, last, [](uint8_t m) { return m & kIndexMark; }) != last)
+        w.written = true;
     }
     from = end;
+  }
+  if (decoded) drop();
+}
+
+// A store of n bytes at a met a mark.
+void DecodedCode::marked(uint32_t a, uint32_t n) {
+  uint8_t bits = 0;
+  for (uint32_t k = 0; k < n; ++k)
+    if (inCode(a + k, 1)) bits |= marks_[kGuardBytes + (a + k - start_)];
+  if (bits & kIndexMark) noteIndexWrite(a, n);
+  if (bits & kDecodedMark) drop();
+}
+
+void DecodedCode::noteIndexWrite(uint32_t a, uint32_t n) {
+  for (Watched& w : indexPages_)
+    if (w.page == a >> kPageBits || w.page == (a + n - 1) >> kPageBits) w.written = true;
+}
+
+void DecodedCode::setIndexMarks(uint32_t page, uint32_t lo, uint32_t hi, bool on) {
+  if (lo >= hi) return;
+  uint8_t* m = marks_.get() + kGuardBytes + ((uint64_t{page} << kPageBits) + lo - start_);
+  for (uint8_t* end = m + (hi - lo); m < end; ++m) *m = on ? (*m | kIndexMark) : (*m & ~kIndexMark);
+}
+
+bool DecodedCode::watchBytes(uint32_t page, uint32_t lo, uint32_t hi) {
+  uint64_t at = uint64_t{page} << kPageBits;
+  if (!size_ || hi <= lo || at + lo < start_ || at + hi > uint64_t{start_} + size_) {
+    unwatchBytes(page);
+    return false;
+  }
+  for (Watched& w : indexPages_) {
+    if (w.page != page) continue;
+    // Only the bytes that leave the watch or join it change their marks
+    // (the range grows as headers are added to the page): the old range's
+    // bytes left and right of the new one, the new one's left and right of
+    // the old one.
+    setIndexMarks(page, std::min(w.lo, hi), std::min(lo, w.hi), false);
+    setIndexMarks(page, std::max(hi, w.lo), w.hi, false);
+    setIndexMarks(page, lo, std::min(hi, w.lo), true);
+    setIndexMarks(page, std::max(lo, w.hi), hi, true);
+    w = {page, lo, hi, epoch_, false};
+    return true;
+  }
+  Watched w{page, lo, hi, epoch_, false};
+  setIndexMarks(page, lo, hi, true);
+  indexPages_.push_back(w);
+  return true;
+}
+
+bool DecodedCode::unchanged(uint32_t page, uint32_t lo, uint32_t hi) const {
+  if (paused_) return false;
+  for (const Watched& w : indexPages_)
+    if (w.page == page) return !w.written && w.epoch == epoch_ && w.lo <= lo && hi <= w.hi;
+  return false;
+}
+
+void DecodedCode::unwatchBytes(uint32_t page) {
+  for (auto it = indexPages_.begin(); it != indexPages_.end(); ++it) {
+    if (it->page == page) {
+      setIndexMarks(page, it->lo, it->hi, false);
+      indexPages_.erase(it);
+      return;
+    }
   }
 }
 
@@ -161,7 +228,8 @@ void DecodedCode::drop() {
     std::memset(numbers_ + at, 0, uint32_t{1} << kPageBits);  // within the pages mapped for it
     if (at >= start_ && at < uint64_t{start_} + size_) {
       uint64_t n = std::min<uint64_t>(uint32_t{1} << kPageBits, uint64_t{start_} + size_ - at);
-      std::memset(marks_.get() + kGuardBytes + (at - start_), 0, n);
+      uint8_t* m = marks_.get() + kGuardBytes + (at - start_);
+      for (uint64_t k = 0; k < n; ++k) m[k] &= ~kDecodedMark;  // the index's marks stay
     }
     touched_[page] = 0;
   }
@@ -170,7 +238,10 @@ void DecodedCode::drop() {
 
 void DecodedCode::repause(uint32_t sp, uint32_t rp) {
   bool pause = sp >= safeStackTop_ || rp >= safeStackTop_;
-  if (pause != paused_) drop();
+  if (pause != paused_) {
+    drop();
+    ++epoch_;
+  }
   paused_ = pause;
   updateWatched();
 }

@@ -17,6 +17,11 @@
 // sees the change. A write to bytes no decoding read (a variable's cell
 // beside the code that uses it) costs the check alone.
 //
+// The same check serves the dictionary index (vm/dictionary_index.h): the
+// header bytes of a page it would otherwise compare with a copy at every
+// search (the page that HERE is on) are marked for it, and a write to them
+// is noted for that page (watchBytes, unchanged).
+//
 // The stacks write where their pointers are, without a check: decoding
 // pauses (everything dropped; cells dispatched the ordinary way) while a
 // stack pointer lies above the machine's stack, where pushes could reach
@@ -74,7 +79,7 @@ class DecodedCode {
     if (at < watched_ + kGuardBytes) {
       uint64_t marks;
       std::memcpy(&marks, marks_.get() + at, 8);
-      if (marks & (~uint64_t{0} >> (64 - 8 * n))) drop();
+      if (marks & (~uint64_t{0} >> (64 - 8 * n))) marked(a, n);
     }
   }
   // n bytes of any number were written at a.
@@ -88,6 +93,15 @@ class DecodedCode {
   // unmapped page under the image first.
   void setSafeStackTop(uint32_t top) { safeStackTop_ = top; }
 
+  // For the index: the bytes [lo, hi) of the guest page `page` are watched
+  // from now on (those watched before on that page no longer are); false
+  // when they lie outside .text. unchanged tells whether nothing can have
+  // written the bytes [lo, hi) of the page since they were watched;
+  // unwatchBytes ends the watch of the page.
+  bool watchBytes(uint32_t page, uint32_t lo, uint32_t hi);
+  bool unchanged(uint32_t page, uint32_t lo, uint32_t hi) const;
+  void unwatchBytes(uint32_t page);
+
   // How often every decoding was dropped at once; cells decoded.
   uint64_t drops() const { return drops_; }
   uint64_t decodings() const { return decodings_; }
@@ -98,7 +112,17 @@ class DecodedCode {
   static constexpr uint64_t kSpan = uint64_t{1} << 32;
   static constexpr uint64_t kGuard = 0x10000;  // as the guest reservation's
 
+  static constexpr uint8_t kDecodedMark = 1, kIndexMark = 2;
+  struct Watched {
+    uint32_t page, lo, hi;
+    uint64_t epoch;
+    bool written;
+  };
+
   void drop();
+  void marked(uint32_t a, uint32_t n);
+  void noteIndexWrite(uint32_t a, uint32_t n);
+  void setIndexMarks(uint32_t page, uint32_t lo, uint32_t hi, bool on);
   void repause(uint32_t sp, uint32_t rp);
   void mark(uint32_t a, uint32_t n);
   void keep(uint32_t a, unsigned number);
@@ -107,7 +131,7 @@ class DecodedCode {
     return a >= start_ && uint64_t{a} + n <= uint64_t{start_} + size_;
   }
   bool decoding() const { return enabled_ && !paused_ && size_; }
-  void updateWatched() { watched_ = decoding() ? size_ : 0; }
+  void updateWatched() { watched_ = size_; }
   unsigned routineOf(uint32_t cell, uint32_t& cfa, uint32_t& code) const;
 
   // The numbers of an address and the address itself differ in the low
@@ -123,12 +147,14 @@ class DecodedCode {
   uint8_t* numbers_;
   const uint8_t* base_ = nullptr;  // guest memory
   uint32_t start_ = 0, size_ = 0;
-  uint32_t watched_ = 0;  // size_ while decoding, else 0: the stores' check
+  uint32_t watched_ = 0;  // size_ once .text is known: the stores' check
   uint32_t safeStackTop_ = 0;
   bool enabled_ = true, paused_ = false;
   ZeroedBytes marks_;    // kGuardBytes, size_ bytes, kGuardBytes
   ZeroedBytes touched_;  // a byte per page of the span: a number or a mark set there
   std::vector<uint32_t> touchedPages_;
+  std::vector<Watched> indexPages_;
+  uint64_t epoch_ = 0;  // counts the changes of paused_: the stacks' writes go unseen in between
   uint64_t drops_ = 0, decodings_ = 0;
 };
 

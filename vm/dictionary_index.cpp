@@ -161,6 +161,11 @@ void DictionaryIndex::validate(uint32_t page) {
   }
   if (it == pages_.end()) return;
   Page& record = it->second;
+  // A soft page whose header bytes the store check watches (in .text) is
+  // compared only after a write to them.
+  DecodedCode* check = record.soft ? memory_.decodedCode() : nullptr;
+  if (check && check->unchanged(page, record.lo, record.hi)) return;
+  if (check) check->watchBytes(page, record.lo, record.hi);
   uint8_t* copy = record.copy.get();
   const uint8_t* now = memory_.base() + uint64_t{page} * kPage;
   uint32_t first = record.lo, last = record.hi;
@@ -191,6 +196,7 @@ bool DictionaryIndex::harden(uint32_t page) {
   Page& record = pages_.at(page);
   if (record.soft) {
     record.soft = false;
+    if (DecodedCode* check = memory_.decodedCode()) check->unwatchBytes(page);
     soft_.erase(std::find(soft_.begin(), soft_.end(), page));
   }
   if (memory_.watchPage(page * kPage)) return true;
@@ -237,6 +243,7 @@ void DictionaryIndex::prune(uint32_t page) {
   if (nodes.empty()) {
     memory_.unwatchPage(page * kPage);
     if (record.soft) soft_.erase(std::find(soft_.begin(), soft_.end(), page));
+    if (DecodedCode* check = memory_.decodedCode(); check && record.soft) check->unwatchBytes(page);
     pages_.erase(it);
     return;
   }
@@ -259,7 +266,10 @@ std::pair<uint32_t, uint32_t> DictionaryIndex::onPage(uint32_t n, uint32_t page)
 }
 
 void DictionaryIndex::reset() {
-  for (const auto& [page, record] : pages_) memory_.unwatchPage(page * kPage);
+  for (const auto& [page, record] : pages_) {
+    memory_.unwatchPage(page * kPage);
+    if (DecodedCode* check = memory_.decodedCode(); check && record.soft) check->unwatchBytes(page);
+  }
   pages_.clear();
   soft_.clear();
   nodes_.clear();

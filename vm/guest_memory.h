@@ -92,6 +92,7 @@ class GuestMemory {
   // checked against it, and every region mapped here is mapped in it too.
   // None until set.
   void checkWritesAgainst(DecodedCode* code) { code_ = code; }
+  DecodedCode* decodedCode() const { return code_; }
 
   // ---- pages watched for writes (vm/write_watch.h) ----
   // Watches the page that holds a: it stays readable and writable, and its

@@ -34,7 +34,10 @@ Machine::Machine(HostPort& host, std::string imagePath, ImageSpan span,
   memory_.checkWritesAgainst(&decoded_);
 }
 
-Machine::~Machine() { leaveTables(); }
+Machine::~Machine() {
+  leaveTables();
+  memory_.checkWritesAgainst(nullptr);  // the index, destroyed after the decoded form, asks it no more
+}
 
 int Machine::run() {
   try {

@@ -161,6 +161,11 @@ const Case kCases[] = {
     {"StringBitsSeven",
      "196 213 208 3 STR LATEST (FIND) . . ' DUP - . 68 85 208 3 STR LATEST (FIND) . . ' DUP - .",
      "1 131 0 1 131 0  Ok"},
+    // Pushes of a data stack moved onto the newest header (on the page that
+    // HERE is on) rename it.
+    {"StackWritesAHeader",
+     ": NM1 11 ; NM1 . : HACK [ ' NM1 NFA 4 + ] LITERAL (SP!) [ ' NM1 NFA @ 16777216 + ] LITERAL 0 SP! ;\n"
+     "HACK NM2 . NM1", "11 NM1? "},
     {"AbsentAndEmpty", "81 81 81 3 STR LATEST F 0 PAD C! PAD LATEST F 0 1 STR LATEST F", "- "},
     {"NotAHeader", "68 85 80 3 STR 0 F\n68 85 80 3 STR 16 F", "Access violation at 00000010"},
     {"HereMovedUpAndBack", ": U1 1 ; 50000 ALLOT U1 . : U2 2 ; -50000 ALLOT U1 . U2 .", "1 1 2  Ok"},
