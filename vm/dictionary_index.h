@@ -13,8 +13,9 @@
 // It stays exact because it sees every change of its headers' bytes: their
 // pages are watched for writes (vm/write_watch.h); the page that holds HERE,
 // which `,` writes all the time, and pages the watch found written again and
-// again (a vocabulary's head cell, a variable) are compared with a copy at
-// every search instead. A header whose bytes changed is read again: another count
+// again (a vocabulary's head cell, a variable) are soft: compared with a
+// copy at a search instead, in .text only after the store check of the
+// decoded form (vm/decoded_code.h) saw a write to their header bytes. A header whose bytes changed is read again: another count
 // or name files it anew; another link or name length drops it and every
 // header whose chain runs through it. Where the index cannot be sure (a
 // header that reaches HERE or lies outside read-write memory, a chain that
