@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "kernel32/file_replacement.h"
+#include "vm/file_bytes.h"
 #include "vm/pe_format.h"
 
 namespace tarn::appended {
@@ -25,13 +25,7 @@ void putLittle64(std::string& out, uint64_t v) {
 }
 
 // The whole file, or none when it cannot be read.
-std::optional<std::string> contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
+std::optional<std::string> contents(const std::string& path) { return FileBytes(path).all(); }
 
 // The little-endian value of n bytes at `at`.
 uint32_t littleAt(const std::string& s, size_t at, int n) {
@@ -43,15 +37,12 @@ uint32_t littleAt(const std::string& s, size_t at, int n) {
 }  // namespace
 
 std::optional<ImageSpan> find(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  auto end = in.tellg();
-  if (end < 0 || static_cast<uint64_t>(end) < kTrailerBytes) return std::nullopt;
-  uint64_t size = static_cast<uint64_t>(end);
+  FileBytes in(path);
+  std::optional<uint64_t> end = in.size();
+  if (!end || *end < kTrailerBytes) return std::nullopt;
+  uint64_t size = *end;
   char trailer[kTrailerBytes];
-  in.seekg(static_cast<std::streamoff>(size - kTrailerBytes));
-  if (!in.read(trailer, sizeof trailer)) return std::nullopt;
+  if (!in.read(size - kTrailerBytes, trailer, sizeof trailer)) return std::nullopt;
   if (std::memcmp(trailer + 16, kMark, kMarkBytes) != 0) return std::nullopt;
 
   uint64_t offset = little64(trailer);

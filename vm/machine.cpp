@@ -2,13 +2,13 @@
 #include "vm/dictionary_header.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "vm/call_target.h"
 #include "vm/callback_frame.h"
 #include "vm/fault_trap.h"
+#include "vm/file_bytes.h"
 #include "vm/image_layout.h"
 #include "vm/loader.h"
 #include "vm/pe_format.h"
@@ -57,21 +57,18 @@ int Machine::run() {
 }
 
 void Machine::load() {
-  std::ifstream in(imagePath_, std::ios::binary);
-  if (!in) throw LoadError("cannot open the image file");
+  FileBytes in(imagePath_);
+  if (!in.open()) throw LoadError("cannot open the image file");
   std::vector<uint8_t> file;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size < 0) throw LoadError("cannot read the image file");
-  uint64_t end = static_cast<uint64_t>(size);
+  std::optional<uint64_t> size = in.size();
+  if (!size) throw LoadError("cannot read the image file");
+  uint64_t end = *size;
   if (span_.offset > end || (span_.length && *span_.length > end - span_.offset))
     throw LoadError("the file is truncated");
   uint64_t length = span_.length.value_or(end - span_.offset);
   if (length > kMaxImageFile) throw LoadError("not a Tarn image (file too large)");
-  in.seekg(static_cast<std::streamoff>(span_.offset));
   file.resize(static_cast<size_t>(length));
-  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(length));
-  if (!in) throw LoadError("cannot read the image file");
+  if (length && !in.read(span_.offset, file.data(), file.size())) throw LoadError("cannot read the image file");
 
   LoadedImage image = loadImage(memory_, host_, file, codeSize_);
   entry_ = image.entry;
