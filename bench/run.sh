@@ -17,9 +17,10 @@ bench="$here/bench"
 build="${1:-${TARN_BUILD:-$here/build}}"
 runs="${BENCH_RUNS:-10}"
 warmup="${BENCH_WARMUP:-1}"
-programs=(sieve fib loops numbers compile sort strings
+programs=(sieve fib loops numbers compile compile-long sort strings
   ackermann defining matmul dispatch fillmove hashtable pictures bytecode)
 compile_words=3000
+compile_long_words=8000
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -53,6 +54,8 @@ esac
 
 # The generated source of the compile benchmark serves all three systems.
 compile_result="$("$bench/generate-compile.sh" "$compile_words" "$work/compile.fs")"
+# And with long scattered names, more of them.
+compile_long_result="$("$bench/generate-compile.sh" "$compile_long_words" "$work/compile-long.fs" long)"
 
 # pforth's stock dictionary has about 40 KB of code room, too little for the
 # compile benchmark: every pforth run uses a copy saved with more room.
@@ -65,7 +68,7 @@ q() { printf '%q' "$1"; }
 
 # source SYSTEM PROGRAM: the file that SYSTEM reads for PROGRAM
 source_of() {
-  if [ "$2" = compile ]; then echo "$work/compile.fs"
+  if [ "$2" = compile ] || [ "$2" = compile-long ]; then echo "$work/$2.fs"
   elif [ "$1" = tarn ]; then echo "$bench/tarn/$2.fs"
   else echo "$bench/gforth/$2.fs"
   fi
@@ -98,6 +101,7 @@ expect_line() {
     loops) echo "36635141 " ;;
     numbers) echo "1416674 " ;;
     compile) echo "$compile_result " ;;
+    compile-long) echo "$compile_long_result " ;;
     sort) echo "0 59934 " ;;
     strings) echo "3559567 " ;;
     ackermann) echo "25000 " ;;
@@ -135,7 +139,8 @@ for p in "${programs[@]}"; do
 done
 [ "$failed" = 0 ] || { echo "run.sh: wrong results; no times taken" >&2; exit 1; }
 echo "Results checked: sieve 1899 primes (x1000), fib(25) = 75025 (x40)," \
-  "loops 36635141, numbers 1416674, compile $compile_result, sort 0 59934," \
+  "loops 36635141, numbers 1416674, compile $compile_result," \
+  "compile-long $compile_long_result, sort 0 59934," \
   "strings 3559567, ackermann 25000, defining 3600000, matmul 2022750," \
   "dispatch 4500000, fillmove 15789792, hashtable 40000, pictures 126858185," \
   "bytecode 20100 2406000; on all four systems."
@@ -185,7 +190,7 @@ work, rounds, programs = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 systems = ["tarn", "gforth-fast", "gforth-itc", "pforth"]
 def spread(xs, form):
     return (form % statistics.median(xs)) + " " + (form % min(xs)) + "-" + (form % max(xs))
-print("%-10s %-20s %-20s %-20s %-20s" % ("program", "tarn ms", "tarn/fast", "tarn/itc", "tarn/pf"))
+print("%-13s %-20s %-20s %-20s %-20s" % ("program", "tarn ms", "tarn/fast", "tarn/itc", "tarn/pf"))
 for p in programs:
     per = {s: [] for s in systems}  # each round's mean, in ms
     for r in range(1, rounds + 1):
@@ -195,7 +200,7 @@ for p in programs:
     cells = [spread(per["tarn"], "%.1f")]
     for peer in systems[1:]:
         cells.append(spread([t / o for t, o in zip(per["tarn"], per[peer])], "%.2f"))
-    print("%-10s %-20s %-20s %-20s %-20s" % (p, *cells))
+    print("%-13s %-20s %-20s %-20s %-20s" % (p, *cells))
 EOF
 echo
 echo "program          tarn ms   peer ms   tarn/peer"

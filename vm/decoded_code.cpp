@@ -21,6 +21,18 @@ struct KnownRoutines {
 };
 constexpr KnownRoutines kKnown;
 
+// Whether one of n marks from p on has the bit, eight at a time.
+bool anyMark(const uint8_t* p, uint64_t n, uint8_t bit) {
+  uint64_t word = 0, all = 0x0101010101010101ull * bit;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::memcpy(&word, p, 8);
+    if (word & all) return true;
+  }
+  for (; n; --n, ++p)
+    if (*p & bit) return true;
+  return false;
+}
+
 uint32_t cellAt(const uint8_t* base, uint32_t a) {
   uint32_t v;
   std::memcpy(&v, base + a, 4);
@@ -55,6 +67,7 @@ void DecodedCode::setCode(uint32_t start, uint32_t size) {
   start_ = start;
   size_ = size;
   marks_ = zeroedBytes(size + 2 * kGuardBytes);
+  decodedSpans_.assign((size >> kPageBits) + 2, Span{});
   updateWatched();
 }
 
@@ -128,6 +141,14 @@ void DecodedCode::keep(uint32_t a, unsigned number) {
 
 void DecodedCode::mark(uint32_t a, uint32_t n) {
   for (uint8_t *m = marks_.get() + kGuardBytes + (a - start_), *end = m + n; m < end; ++m) *m |= kDecodedMark;
+  for (uint32_t at = a; at < a + n;) {
+    uint32_t page = at >> kPageBits;
+    uint32_t upto = std::min(a + n, (page + 1) << kPageBits);
+    Span& span = decodedSpans_[page - (start_ >> kPageBits)];
+    span.lo = static_cast<uint16_t>(std::min<uint32_t>(span.lo, at & kPageMask));
+    span.hi = static_cast<uint16_t>(std::max<uint32_t>(span.hi, upto - (page << kPageBits)));
+    at = upto;
+  }
   for (uint32_t page = a >> kPageBits; page <= (a + n - 1) >> kPageBits; ++page) {
     if (!touched_[page]) {
       touched_[page] = 1;
@@ -145,13 +166,15 @@ void DecodedCode::written(uint32_t a, uint32_t n) {
   while (from < to) {
     uint64_t page = from >> kPageBits;
     uint64_t end = std::min<uint64_t>(to, (page + 1) << kPageBits);
-    const uint8_t* first = marks + (from - start_);
-    const uint8_t* last = marks + (end - start_);
-    if (touched_[page] && !decoded)
-      decoded = std::find_if(first, last, [](uint8_t m) { return m & kDecodedMark; }) != last;
+    if (touched_[page] && !decoded && page >= (start_ >> kPageBits)) {
+      const Span& span = decodedSpans_[page - (start_ >> kPageBits)];
+      uint64_t lo = std::max(from, (page << kPageBits) + span.lo), hi = std::min(end, (page << kPageBits) + span.hi);
+      decoded = lo < hi && anyMark(marks + (lo - start_), hi - lo, kDecodedMark);
+    }
     for (Watched& w : indexPages_) {
-      if (w.page == page && std::find_if(first, last, [](uint8_t m) { return m & kIndexMark; }) != last)
-        w.written = true;
+      if (w.page != page) continue;
+      uint64_t lo = std::max(from, (page << kPageBits) + w.lo), hi = std::min(end, (page << kPageBits) + w.hi);
+      if (lo < hi && anyMark(marks + (lo - start_), hi - lo, kIndexMark)) w.written = true;
     }
     from = end;
   }
@@ -230,6 +253,7 @@ void DecodedCode::drop() {
       uint64_t n = std::min<uint64_t>(uint32_t{1} << kPageBits, uint64_t{start_} + size_ - at);
       uint8_t* m = marks_.get() + kGuardBytes + (at - start_);
       for (uint64_t k = 0; k < n; ++k) m[k] &= ~kDecodedMark;  // the index's marks stay
+      decodedSpans_[page - (start_ >> kPageBits)] = Span{};
     }
     touched_[page] = 0;
   }

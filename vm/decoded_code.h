@@ -109,6 +109,7 @@ class DecodedCode {
  private:
   static constexpr uint32_t kGuardBytes = 8;  // unmarked bytes before and after the marks
   static constexpr uint32_t kPageBits = 12;
+  static constexpr uint32_t kPageMask = (uint32_t{1} << kPageBits) - 1;
   static constexpr uint64_t kSpan = uint64_t{1} << 32;
   static constexpr uint64_t kGuard = 0x10000;  // as the guest reservation's
 
@@ -154,6 +155,12 @@ class DecodedCode {
   ZeroedBytes touched_;  // a byte per page of the span: a number or a mark set there
   std::vector<uint32_t> touchedPages_;
   std::vector<Watched> indexPages_;
+  // For each page of .text, the offsets in it between which its decodings'
+  // marks lie: a block write elsewhere on the page looks at no mark.
+  struct Span {
+    uint16_t lo = 1 << kPageBits, hi = 0;
+  };
+  std::vector<Span> decodedSpans_;
   uint64_t epoch_ = 0;  // counts the changes of paused_: the stacks' writes go unseen in between
   uint64_t drops_ = 0, decodings_ = 0;
 };
