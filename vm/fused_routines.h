@@ -57,7 +57,11 @@ inline constexpr unsigned kOrdinary = 0xFF;
   X(0xE0, douser_plusstore, douser, plusstore) \
   X(0xE1, fetch_execute, fetch, execute)   \
   X(0xE2, cstore_semis, cstore, semis)     \
-  X(0xE3, drop_semis, drop, semis)
+  X(0xE3, drop_semis, drop, semis)         \
+  X(0xE4, lit_docol, lit, docol)           \
+  X(0xE5, plus_cstore, plus, cstore)       \
+  X(0xE6, plus_store, plus, store)         \
+  X(0xE7, uslash_rfrom, uslash, rfrom)
 
 struct Pair {
   unsigned number;

@@ -802,19 +802,23 @@ r_mslash: {  // M/
   tos = static_cast<uint32_t>(q);
   NEXT();
 }
-r_uslash: {  // U/
-  // The quotient fits in 32 bits exactly when the high cell is below the
-  // divisor: then one 64-by-32-bit division gives it.
-  uint32_t hi = SECOND(), lo = THIRD();
-  if (tos == 0) FAULT(divideByZero, ip - 4);
-  if (hi >= tos) FAULT(divideOverflow, ip - 4);
-  uint32_t q, r;
-  divide64by32(hi, lo, tos, q, r);
-  sp += 4;
-  st32(m, sp, r);
-  tos = q;
+  // U/ ( ud u -- rem quot ), faulting at the cell before IP. The quotient
+  // fits in 32 bits exactly when the high cell is below the divisor: then
+  // one 64-by-32-bit division gives it.
+#define USLASH()                                    \
+  do {                                              \
+    uint32_t hi = SECOND(), lo = THIRD();           \
+    if (tos == 0) FAULT(divideByZero, ip - 4);      \
+    if (hi >= tos) FAULT(divideOverflow, ip - 4);   \
+    uint32_t q, r;                                  \
+    divide64by32(hi, lo, tos, q, r);                \
+    sp += 4;                                        \
+    st32(m, sp, r);                                 \
+    tos = q;                                        \
+  } while (0)
+r_uslash:  // U/
+  USLASH();
   NEXT();
-}
 #define STARSLASH(result)                                          \
   do {                                                             \
     int32_t d = static_cast<int32_t>(tos);                         \
@@ -1296,6 +1300,37 @@ f_drop_semis:
   ip = ld32(m, rp);
   rp += 4;
   NEXT();
+f_lit_docol:
+  // The second cell names a colon definition: it is called as docol calls,
+  // with its code field in W.
+  PUSH(LITERAL());
+  w = ld32(m, ip, 4);
+  RPUSH(ip + 8);
+  ip = w + 4;
+  NEXT();
+f_plus_cstore:
+  t = tos + SECOND();
+  st8(m, t, THIRD());
+  STORED(t, 1);
+  tos = ld32(m, sp, 8);
+  sp += 12;
+  ip += 4;
+  NEXT();
+f_plus_store:
+  t = tos + SECOND();
+  st32(m, t, THIRD());
+  STORED(t, 4);
+  tos = ld32(m, sp, 8);
+  sp += 12;
+  ip += 4;
+  NEXT();
+f_uslash_rfrom:
+  USLASH();  // faulting, as U/ does, at its own cell
+  PUSH(ld32(m, rp));
+  rp += 4;
+  ip += 4;
+  NEXT();
+#undef USLASH
 #undef LITERAL
 #undef BELOW
 #undef ZEROBRANCH

@@ -160,7 +160,8 @@ std::string randomProgram(uint32_t seed) {
   const char* words[] = {"DUP", "OVER", "SWAP", "DROP", "+", "-", "=", "<", ">", "0=", "1-", "AND",
                          "R> DROP", "I", "OVER OVER", "SWAP DROP", "1 >", "SWAP 1-", "1- DUP",
                          "CON +", "CON <", "VAR @", "BASE @", "4 *", "* +", "XT @ EXECUTE", "PAD C!",
-                         "0 OUT +!", "DUP VAR !", "PAD + C@", "VAR + @"};
+                         "0 OUT +!", "DUP VAR !", "PAD + C@", "VAR + @", "PAD + !", "PAD 1+ + C!",
+                         "0 >R 1 U/ R>", "0 >R U/ R>"};
   std::string s = "HEX 1000 0 DO I LOOP SP! DECIMAL\n"
                   "3 CONSTANT CON 0 VARIABLE VAR 0 VARIABLE XT ' DUP CFA XT !\n";
   for (int d = 0; d < 6; ++d) {
