@@ -3,6 +3,7 @@
 // The registers live in locals (IP, W, SP, RP, TOS, and the code address A of
 // the routine being run); the memory base is a local too, so that stores do
 // not make the compiler reload it. Dispatch is by computed goto on the
+// number the decoded form keeps for the cell (vm/decoded_code.h), else on the
 // routine number of the instruction that the code field names. Guest memory
 // is accessed unchecked: the address space is a reservation in which every
 // unmapped page faults (vm/guest_memory.h). Routines that talk to the host
