@@ -61,7 +61,19 @@ inline constexpr unsigned kOrdinary = 0xFF;
   X(0xE4, lit_docol, lit, docol)           \
   X(0xE5, plus_cstore, plus, cstore)       \
   X(0xE6, plus_store, plus, store)         \
-  X(0xE7, uslash_rfrom, uslash, rfrom)
+  X(0xE7, uslash_rfrom, uslash, rfrom)     \
+  X(0xE8, dovar_plus, dovar, plus)         \
+  X(0xE9, rfrom_plus, rfrom, plus)         \
+  X(0xEA, rfrom_semis, rfrom, semis)       \
+  X(0xEB, swap_zerobranch, swap, zerobranch) \
+  X(0xEC, dash_lit, dash, lit)             \
+  X(0xED, plus_lit, plus, lit)             \
+  X(0xEE, and_lit, and_, lit)              \
+  X(0xEF, dup_lit, dup, lit)               \
+  X(0xF0, star_docon, star, docon)         \
+  X(0xF1, docon_docol, docon, docol)       \
+  X(0xF2, plus_docol, plus, docol)         \
+  X(0xF3, fetch_dup, fetch, dup)
 
 struct Pair {
   unsigned number;

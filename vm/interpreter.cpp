@@ -1332,6 +1332,76 @@ f_uslash_rfrom:
   ip += 4;
   NEXT();
 #undef USLASH
+f_dovar_plus:
+  BELOW(tos);
+  tos += w + 4;
+  ip += 4;
+  NEXT();
+f_rfrom_plus:
+  BELOW(tos);
+  tos += ld32(m, rp);
+  rp += 4;
+  ip += 4;
+  NEXT();
+f_rfrom_semis:
+  PUSH(ld32(m, rp));
+  ip = ld32(m, rp, 4);
+  rp += 8;
+  NEXT();
+f_swap_zerobranch:
+  t = SECOND();
+  st32(m, sp, tos);
+  sp += 4;
+  ZEROBRANCH(t);
+  // An operation of two cells, then a literal in the cell that held the
+  // second operand. LIT's literal is in the cell after the second.
+#define OPERATION_THEN_LITERAL(op)   \
+  do {                               \
+    st32(m, sp, SECOND() op tos);    \
+    tos = ld32(m, ip, 4);            \
+    ip += 8;                         \
+    NEXT();                          \
+  } while (0)
+f_dash_lit:
+  OPERATION_THEN_LITERAL(-);
+f_plus_lit:
+  OPERATION_THEN_LITERAL(+);
+f_and_lit:
+  OPERATION_THEN_LITERAL(&);
+#undef OPERATION_THEN_LITERAL
+f_dup_lit:
+  sp -= 8;
+  st32(m, sp, 4, tos);
+  st32(m, sp, tos);
+  tos = ld32(m, ip, 4);
+  ip += 8;
+  NEXT();
+  // The second cell names a constant: its value is in the parameter field of
+  // the word the cell at IP names.
+f_star_docon:
+  st32(m, sp, SECOND() * tos);
+  tos = ld32(m, ld32(m, ip), 4);
+  ip += 4;
+  NEXT();
+  // Then a call of the colon definition the cell at IP names, as docol calls.
+f_docon_docol:
+  PUSH(ld32(m, w, 4));
+  w = ld32(m, ip);
+  RPUSH(ip + 4);
+  ip = w + 4;
+  NEXT();
+f_plus_docol:
+  tos += SECOND();
+  sp += 4;
+  w = ld32(m, ip);
+  RPUSH(ip + 4);
+  ip = w + 4;
+  NEXT();
+f_fetch_dup:
+  tos = ld32(m, tos);
+  PUSH(tos);
+  ip += 4;
+  NEXT();
 #undef LITERAL
 #undef BELOW
 #undef ZEROBRANCH

@@ -161,9 +161,11 @@ std::string randomProgram(uint32_t seed) {
                          "R> DROP", "I", "OVER OVER", "SWAP DROP", "1 >", "SWAP 1-", "1- DUP",
                          "CON +", "CON <", "VAR @", "BASE @", "4 *", "* +", "XT @ EXECUTE", "PAD C!",
                          "0 OUT +!", "DUP VAR !", "PAD + C@", "VAR + @", "PAD + !", "PAD 1+ + C!",
-                         "0 >R 1 U/ R>", "0 >R U/ R>"};
+                         "0 >R 1 U/ R>", "0 >R U/ R>", "VAR +", ">R R> +", ">R R>",
+                         "SWAP IF 1 ELSE 2 THEN", "- 9 +", "+ 5 -", "AND 3 +", "DUP 4 +", "* CON +",
+                         "CON EXTRA", "+ EXTRA", "VAR @ DUP"};
   std::string s = "HEX 1000 0 DO I LOOP SP! DECIMAL\n"
-                  "3 CONSTANT CON 0 VARIABLE VAR 0 VARIABLE XT ' DUP CFA XT !\n";
+                  "3 CONSTANT CON 0 VARIABLE VAR 0 VARIABLE XT ' DUP CFA XT ! : EXTRA 1+ ;\n";
   for (int d = 0; d < 6; ++d) {
     std::string name = "W" + std::to_string(d);
     s += ": " + name + " ";
