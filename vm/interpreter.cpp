@@ -1101,6 +1101,16 @@ r_oneplusstore:  // 1+!
   // routines would.
 #define LITERAL() ld32(m, ip)
 #define BELOW(x) st32(m, static_cast<uint32_t>(sp - 4u), (x))
+  // The colon definition that the cell at `cell` names called, as docol
+  // calls it (its code field in W), to come back after that cell.
+#define CALL_CELL(cell)         \
+  do {                          \
+    uint32_t at_ = (cell);      \
+    w = ld32(m, at_);           \
+    RPUSH(at_ + 4);             \
+    ip = w + 4;                 \
+    NEXT();                     \
+  } while (0)
   // 0BRANCH in the cell at IP, its offset in the next, on flag f.
 #define ZEROBRANCH(f)        \
   do {                       \
@@ -1112,16 +1122,18 @@ r_oneplusstore:  // 1+!
     ip += ld32(m, ip);       \
     NEXT();                  \
   } while (0)
+  // LIT, then an operation of two cells on the literal.
+#define LITERAL_OPERATION(op) \
+  do {                        \
+    BELOW(tos);               \
+    tos = tos op LITERAL();   \
+    ip += 8;                  \
+    NEXT();                   \
+  } while (0)
 f_lit_plus:
-  BELOW(tos);
-  tos += LITERAL();
-  ip += 8;
-  NEXT();
+  LITERAL_OPERATION(+);
 f_lit_dash:
-  BELOW(tos);
-  tos -= LITERAL();
-  ip += 8;
-  NEXT();
+  LITERAL_OPERATION(-);
 f_lit_equal:
   BELOW(tos);
   tos = tos == LITERAL();
@@ -1138,10 +1150,7 @@ f_lit_greater:
   ip += 8;
   NEXT();
 f_lit_and:
-  BELOW(tos);
-  tos &= LITERAL();
-  ip += 8;
-  NEXT();
+  LITERAL_OPERATION(&);
 f_lit_fetch:
   PUSH(LITERAL());
   tos = ld32(m, tos);
@@ -1235,10 +1244,7 @@ f_i_fetch:
   ip += 4;
   NEXT();
 f_lit_star:
-  BELOW(tos);
-  tos *= LITERAL();
-  ip += 8;
-  NEXT();
+  LITERAL_OPERATION(*);
 f_plus_cfetch:
   tos = ld8(m, tos + SECOND());
   sp += 4;
@@ -1302,29 +1308,24 @@ f_drop_semis:
   rp += 4;
   NEXT();
 f_lit_docol:
-  // The second cell names a colon definition: it is called as docol calls,
-  // with its code field in W.
   PUSH(LITERAL());
-  w = ld32(m, ip, 4);
-  RPUSH(ip + 8);
-  ip = w + 4;
-  NEXT();
+  CALL_CELL(ip + 4);
+  // + then a store of n bytes (st8, st32) at the sum.
+#define PLUS_STORE(store, n)   \
+  do {                         \
+    t = tos + SECOND();        \
+    store(m, t, THIRD());      \
+    STORED(t, n);              \
+    tos = ld32(m, sp, 8);      \
+    sp += 12;                  \
+    ip += 4;                   \
+    NEXT();                    \
+  } while (0)
 f_plus_cstore:
-  t = tos + SECOND();
-  st8(m, t, THIRD());
-  STORED(t, 1);
-  tos = ld32(m, sp, 8);
-  sp += 12;
-  ip += 4;
-  NEXT();
+  PLUS_STORE(st8, 1);
 f_plus_store:
-  t = tos + SECOND();
-  st32(m, t, THIRD());
-  STORED(t, 4);
-  tos = ld32(m, sp, 8);
-  sp += 12;
-  ip += 4;
-  NEXT();
+  PLUS_STORE(st32, 4);
+#undef PLUS_STORE
 f_uslash_rfrom:
   USLASH();  // faulting, as U/ does, at its own cell
   PUSH(ld32(m, rp));
@@ -1383,20 +1384,13 @@ f_star_docon:
   tos = ld32(m, ld32(m, ip), 4);
   ip += 4;
   NEXT();
-  // Then a call of the colon definition the cell at IP names, as docol calls.
 f_docon_docol:
   PUSH(ld32(m, w, 4));
-  w = ld32(m, ip);
-  RPUSH(ip + 4);
-  ip = w + 4;
-  NEXT();
+  CALL_CELL(ip);
 f_plus_docol:
   tos += SECOND();
   sp += 4;
-  w = ld32(m, ip);
-  RPUSH(ip + 4);
-  ip = w + 4;
-  NEXT();
+  CALL_CELL(ip);
 f_fetch_dup:
   tos = ld32(m, tos);
   PUSH(tos);
@@ -1405,6 +1399,8 @@ f_fetch_dup:
 #undef LITERAL
 #undef BELOW
 #undef ZEROBRANCH
+#undef CALL_CELL
+#undef LITERAL_OPERATION
 
 interrupted:
   // Every entry of the table led here (Machine::interrupt): the routines go
