@@ -89,12 +89,10 @@ void Process::typedRun() {
   }
   if (!echo.empty()) {
     memory().write(p, echo.data(), static_cast<uint32_t>(echo.size()));
-    countOut(static_cast<uint32_t>(echo.size()));
-    uint32_t put = 0;
-    kernel32_.writeFile(originCell(layout::origin::stdoutHandle), echo.data(),
-                        static_cast<uint32_t>(echo.size()), put);
+    typeText(echo);
     // As the last of EMIT's writes of one byte each left it.
-    memory().write32(layout::kOrigin + layout::origin::bytesWritten, put ? 1 : 0);
+    uint32_t written = layout::kOrigin + layout::origin::bytesWritten;
+    memory().write32(written, memory().read32(written) ? 1 : 0);
   }
   machine_.push(end);
   machine_.push(at);

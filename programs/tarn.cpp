@@ -28,6 +28,7 @@
 #include "host/process.h"
 #include "host/self_path.h"
 #include "kernel32/posix_exit_signals.h"
+#include "vm/file_bytes.h"
 #include "vm/image_layout.h"
 #ifdef TARN_NO_CONSOLE
 #include "host/report_box.h"
@@ -143,12 +144,8 @@ bool isImage(const std::string& path) {
     size_t n = std::strlen(tail);
     if (name.size() > n && name.compare(name.size() - n, n, tail) == 0) return true;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   char mz[2] = {};
-  bool image = std::fread(mz, 1, 2, f) == 2 && mz[0] == 'M' && mz[1] == 'Z';
-  std::fclose(f);
-  return image;
+  return tarn::FileBytes(path).read(0, mz, 2) && mz[0] == 'M' && mz[1] == 'Z';
 }
 
 // --bundle [--machine PROGRAM] IMAGE OUT, from argument i on: the exit code.

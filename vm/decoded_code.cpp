@@ -42,22 +42,18 @@ uint32_t cellAt(const uint8_t* base, uint32_t a) {
 }  // namespace
 
 DecodedCode::DecodedCode()
-    : reserved_(Reservation::reserve(kReserved)),
-      block_(reserved_ + kSkew),
+    : block_(Reservation::reserve(kReserved)),
       numbers_(block_ + kTableBytes),
       touched_(zeroedBytes(kSpan >> kPageBits)) {
-  if (!Reservation::setAccess(reserved_, kTableBytes + (uint32_t{1} << kPageBits), Access::readWrite))
+  if (!Reservation::setAccess(block_, kTableBytes, Access::readWrite))
     throw std::runtime_error("cannot map the dispatch tables");
 }
 
-DecodedCode::~DecodedCode() { Reservation::release(reserved_, kReserved); }
+DecodedCode::~DecodedCode() { Reservation::release(block_, kReserved); }
 
 void DecodedCode::mapped(uint8_t* base, uint32_t start, uint32_t size) {
   base_ = base;
-  // Whole pages of the reservation, which numbers_ is not aligned to.
-  uint64_t from = (kTableBytes + kSkew + uint64_t{start}) & ~uint64_t{0xFFF};
-  uint64_t to = (kTableBytes + kSkew + uint64_t{start} + size + 0xFFF) & ~uint64_t{0xFFF};
-  if (!Reservation::setAccess(reserved_ + from, to - from, Access::readWrite))
+  if (!Reservation::setAccess(numbers_ + start, size, Access::readWrite))
     throw std::runtime_error("cannot map the decoded form of a guest region");
 }
 
@@ -68,13 +64,11 @@ void DecodedCode::setCode(uint32_t start, uint32_t size) {
   size_ = size;
   marks_ = zeroedBytes(size + 2 * kGuardBytes);
   decodedSpans_.assign((size >> kPageBits) + 2, Span{});
-  updateWatched();
 }
 
 void DecodedCode::setEnabled(bool on) {
   drop();
   enabled_ = on;
-  updateWatched();
 }
 
 // The routine a dispatch of the cell at `cell` comes to, with the code
@@ -132,7 +126,11 @@ unsigned DecodedCode::fuse(uint32_t a, unsigned r) {
 
 void DecodedCode::keep(uint32_t a, unsigned number) {
   numbers_[a] = static_cast<uint8_t>(number);
-  uint32_t page = a >> kPageBits;
+  touch(a >> kPageBits);
+}
+
+// The page holds numbers or marks now: a drop clears it.
+void DecodedCode::touch(uint32_t page) {
   if (!touched_[page]) {
     touched_[page] = 1;
     touchedPages_.push_back(page);
@@ -149,16 +147,11 @@ void DecodedCode::mark(uint32_t a, uint32_t n) {
     span.hi = static_cast<uint16_t>(std::max<uint32_t>(span.hi, upto - (page << kPageBits)));
     at = upto;
   }
-  for (uint32_t page = a >> kPageBits; page <= (a + n - 1) >> kPageBits; ++page) {
-    if (!touched_[page]) {
-      touched_[page] = 1;
-      touchedPages_.push_back(page);
-    }
-  }
+  for (uint32_t page = a >> kPageBits; page <= (a + n - 1) >> kPageBits; ++page) touch(page);
 }
 
 void DecodedCode::written(uint32_t a, uint32_t n) {
-  if (!n || !watched_) return;
+  if (!n || !size_) return;
   uint64_t from = std::max<uint64_t>(a, start_);
   uint64_t to = std::min<uint64_t>(uint64_t{a} + n, uint64_t{start_} + size_);
   const uint8_t* marks = marks_.get() + kGuardBytes;  // the mark of start_ first
@@ -267,7 +260,6 @@ void DecodedCode::repause(uint32_t sp, uint32_t rp) {
     ++epoch_;
   }
   paused_ = pause;
-  updateWatched();
 }
 
 }  // namespace tarn

@@ -76,7 +76,7 @@ class DecodedCode {
   // run it after every store.
   inline __attribute__((always_inline)) void stored(uint32_t a, uint32_t n) {
     uint32_t at = a - start_ + kGuardBytes;
-    if (at < watched_ + kGuardBytes) {
+    if (at < size_ + kGuardBytes) {
       uint64_t marks;
       std::memcpy(&marks, marks_.get() + at, 8);
       if (marks & (~uint64_t{0} >> (64 - 8 * n))) marked(a, n);
@@ -127,28 +127,20 @@ class DecodedCode {
   void repause(uint32_t sp, uint32_t rp);
   void mark(uint32_t a, uint32_t n);
   void keep(uint32_t a, unsigned number);
+  void touch(uint32_t page);
   unsigned fuse(uint32_t a, unsigned r);
   bool inCode(uint32_t a, uint32_t n) const {
     return a >= start_ && uint64_t{a} + n <= uint64_t{start_} + size_;
   }
   bool decoding() const { return enabled_ && !paused_ && size_; }
-  void updateWatched() { watched_ = size_; }
   unsigned routineOf(uint32_t cell, uint32_t& cfa, uint32_t& code) const;
 
-  // The numbers of an address and the address itself differ in the low
-  // bits of their pages: the processor takes a load whose address agrees
-  // with a store's in those bits (4 KB apart) for one that may depend on it
-  // and holds it back, and NEXT's two loads from the cell's address and its
-  // number's would both meet every store of the return stack that agrees.
-  static constexpr uint32_t kSkew = 0x800;
-  static constexpr uint64_t kReserved = kSkew + kTableBytes + kSpan + kGuard + 0x1000;
+  static constexpr uint64_t kReserved = kTableBytes + kSpan + kGuard;
 
-  uint8_t* reserved_;
-  uint8_t* block_;    // the tables, then the numbers
+  uint8_t* block_;    // the tables' page, then the numbers
   uint8_t* numbers_;
   const uint8_t* base_ = nullptr;  // guest memory
   uint32_t start_ = 0, size_ = 0;
-  uint32_t watched_ = 0;  // size_ once .text is known: the stores' check
   uint32_t safeStackTop_ = 0;
   bool enabled_ = true, paused_ = false;
   ZeroedBytes marks_;    // kGuardBytes, size_ bytes, kGuardBytes

@@ -48,7 +48,6 @@ TARN_ALWAYS_INLINE void st16(uint8_t* m, addr_t a, uint32_t v) {
 TARN_ALWAYS_INLINE uint32_t ld8(uint8_t* m, addr_t a) { return m[a]; }
 TARN_ALWAYS_INLINE void st8(uint8_t* m, addr_t a, uint32_t v) { m[a] = static_cast<uint8_t>(v); }
 
-
 class GuestMemory {
  public:
   static constexpr uint64_t kSpan = uint64_t{1} << 32;
@@ -118,7 +117,6 @@ class GuestMemory {
     Access access;
   };
   const Region* find(addr_t a, uint32_t n) const;
-
 
   uint8_t* base_ = nullptr;
   std::vector<Region> regions_;

@@ -239,8 +239,7 @@ void Machine::leaveTables() noexcept {
   CallTarget target;
 
 #define SYNC() (regs_ = Registers{ip, w, sp, rp, tos})
-#define RELOAD() \
-  (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
+#define RELOAD() (ip = regs_.ip, w = regs_.w, sp = regs_.sp, rp = regs_.rp, tos = regs_.tos)
 #define DISPATCH()                                                          \
   do {                                                                      \
     uint32_t r_ = rotr16(ld32(m, ld32(m, w))) - (kInstructionTag << 16);  \
@@ -264,6 +263,8 @@ void Machine::leaveTables() noexcept {
 #define STACKS_SET() decoded_.stacksAt(sp, rp)
   // After a store of n bytes at a (n at most 8).
 #define STORED(a, n) decoded_.stored((a), (n))
+  // The address of the user variable whose code field W is.
+#define USER_VARIABLE() (ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4))
 #define PUSH(x)            \
   do {                     \
     uint32_t x_ = (x);     \
@@ -318,7 +319,7 @@ r_dovar:
   PUSH(w + 4);
   NEXT();
 r_douser:
-  PUSH(ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4));
+  PUSH(USER_VARIABLE());
   NEXT();
 r_dodoes:
   RPUSH(ip);
@@ -1156,21 +1157,21 @@ f_lit_fetch:
   tos = ld32(m, tos);
   ip += 8;
   NEXT();
+  // A comparison of the two cells on top, then 0BRANCH on its flag.
+#define COMPARISON_BRANCH(flag) \
+  do {                          \
+    t = (flag);                 \
+    tos = THIRD();              \
+    sp += 8;                    \
+    ZEROBRANCH(t);              \
+  } while (0)
 f_equal_zerobranch:
-  t = SECOND() == tos;
-  tos = THIRD();
-  sp += 8;
-  ZEROBRANCH(t);
+  COMPARISON_BRANCH(SECOND() == tos);
 f_less_zerobranch:
-  t = static_cast<int32_t>(SECOND()) < static_cast<int32_t>(tos);
-  tos = THIRD();
-  sp += 8;
-  ZEROBRANCH(t);
+  COMPARISON_BRANCH(static_cast<int32_t>(SECOND()) < static_cast<int32_t>(tos));
 f_greater_zerobranch:
-  t = static_cast<int32_t>(SECOND()) > static_cast<int32_t>(tos);
-  tos = THIRD();
-  sp += 8;
-  ZEROBRANCH(t);
+  COMPARISON_BRANCH(static_cast<int32_t>(SECOND()) > static_cast<int32_t>(tos));
+#undef COMPARISON_BRANCH
 f_zeroequal_zerobranch:
   t = tos == 0;
   DROP1();
@@ -1277,12 +1278,12 @@ f_dovar_fetch:
   ip += 4;
   NEXT();
 f_douser_fetch:
-  PUSH(ld32(m, ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4)));
+  PUSH(ld32(m, USER_VARIABLE()));
   ip += 4;
   NEXT();
 f_douser_plusstore:
   BELOW(tos);
-  t = ld32(m, layout::kOrigin + layout::origin::userPointer) + ld32(m, w, 4);
+  t = USER_VARIABLE();
   st32(m, t, ld32(m, t) + tos);
   STORED(t, 4);
   tos = SECOND();
@@ -1428,6 +1429,7 @@ bad_instruction:
 #undef STACKS_SET
 #undef TABLES
 #undef STORED
+#undef USER_VARIABLE
 }
 
 }  // namespace tarn
