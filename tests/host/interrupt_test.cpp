@@ -57,11 +57,13 @@ TEST(InterruptAtThePrompt, DropsTheLine) {
   ASSERT_TRUE(t.waitFor("Tarn Forth 1.0\r\n"));
   t.type("5 6");
   ASSERT_TRUE(t.waitFor("5 6"));
+  ASSERT_TRUE(t.waitUntilIdle());
   t.type(kCtrlC);
   ASSERT_TRUE(t.waitFor("5 6\r\nInterrupted \r\n")) << t.output();
   t.type("DEPTH .\r");
   EXPECT_TRUE(t.waitFor("DEPTH .\r\n0  Ok\r\n")) << t.output();
   // A second Ctrl+C is a second interrupt, and no key is lost after it.
+  ASSERT_TRUE(t.waitUntilIdle());
   t.type(kCtrlC);
   ASSERT_TRUE(t.waitFor("0  Ok\r\n\r\nInterrupted \r\n")) << t.output();
   t.type("1 .\r");

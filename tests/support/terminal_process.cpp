@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/forth_run.h"
@@ -67,6 +69,24 @@ bool TerminalProcess::waitFor(const std::string& text, std::chrono::seconds limi
   while (output().find(text) == std::string::npos) {
     if (std::chrono::steady_clock::now() > end) return false;
     drain(50);
+  }
+  return true;
+}
+
+bool TerminalProcess::waitUntilIdle(std::chrono::seconds limit) {
+  auto sleeping = [this] {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t name = line.rfind(')');  // the state follows the command's name
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S';
+  };
+  auto end = std::chrono::steady_clock::now() + limit;
+  int inRow = 0;
+  while (inRow < 3) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    inRow = sleeping() ? inRow + 1 : 0;
+    drain(10);
   }
   return true;
 }

@@ -28,6 +28,11 @@ class TerminalProcess {
   void type(const std::string& keys);
   // Waits until the output from the start holds text; false after limit.
   bool waitFor(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20));
+  // Waits until the program's main thread sleeps in the system (as it does
+  // waiting for a key) and still does a moment later; false after limit. A
+  // key typed then finds the program waiting for it, however slowly it got
+  // there from what it printed last.
+  bool waitUntilIdle(std::chrono::seconds limit = std::chrono::seconds(20));
   // Everything the terminal has shown, its line ends as the program wrote
   // them ("\r\n"; the terminal's own CR before each LF taken out).
   std::string output();
